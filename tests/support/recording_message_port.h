@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/message_port.h"
+
+namespace tavrix::support {
+
+// Message port fake: keeps every message in the order shown.
+class RecordingMessagePort final : public MessagePort {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+  std::vector<std::string> messages;
+};
+
+}  // namespace tavrix::support
