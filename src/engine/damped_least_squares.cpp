@@ -1,0 +1,1 @@
+#include "engine/damped_least_squares.h"
