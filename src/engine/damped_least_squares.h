@@ -5,16 +5,28 @@
 
 namespace tavrix {
 
+// What one iteration (one Jacobian) did; recorded only when a trace is asked for.
+struct DampedLeastSquaresIteration {
+  bool central = false;   // the Jacobian used central differences
+  double lambda = 0.0;    // damping of the Householder solve of this iteration
+  int rejectedTrials = 0; // trials that raised the sum of squares
+  int evaluations = 0;    // evaluation count when the iteration ended
+};
+
 // Step sizes and tolerance of the damped least-squares iteration. Relative orientation passes
 // 1e-7, 2e-7 and 1e-7.
 struct DampedLeastSquaresOptions {
-  double step = 1e-5;          // forward difference: J_kj = (F_k(x + step*e_j) - r_k) / step
-  double centralWidth = 2e-5;  // central difference: J_kj = (F_k(x-step+width) - F_k(x-step)) / width
-  double tolerance = 1e-5;     // converged when max|delta_j| < tolerance * max(1, max|x_j|)
+  double step = 1e-5;  // forward difference: J_kj = (F_k(x + step*e_j) - r_k) / step
+  double centralWidth =
+      2e-5;                 // central difference: J_kj = (F_k(x-step+width) - F_k(x-step)) / width
+  double tolerance = 1e-5;  // converged when max|delta_j| < tolerance * max(1, max|x_j|)
   // Camera-frame solvers only: after each rejected trial whose damping stayed within the limit,
   // give up when lambda is not a number or 0, or when some |x_j| exceeds runawayBound.
   bool stopOnRunaway = false;
   double runawayBound = 1000.0;
+  // Diagnostics: when set, one entry per iteration is appended (this allocates; leave it null in
+  // production runs).
+  std::vector<DampedLeastSquaresIteration>* trace = nullptr;
 };
 
 // How a run ended.
@@ -62,10 +74,10 @@ class ResidualFunction {
 
 // Where and how a run reports. A run with no report text writes nothing.
 struct DampedLeastSquaresReport {
-  std::string* text = nullptr;            // lines are appended here
-  std::string header;                     // first line of the solution block, without "\r\n"
-  const std::string* labels = nullptr;    // N labels, printed before "=%8.6f"
-  const bool* degreeFlags = nullptr;      // N flags: print radians as degrees; null for none
+  std::string* text = nullptr;          // lines are appended here
+  std::string header;                   // first line of the solution block, without "\r\n"
+  const std::string* labels = nullptr;  // N labels, printed before "=%8.6f"
+  const bool* degreeFlags = nullptr;    // N flags: print radians as degrees; null for none
 };
 
 // Work storage of the iteration, sized once per run for (M, N) and reusable across runs.
@@ -79,18 +91,18 @@ class DampedLeastSquaresWorkspace {
   int N = 0;
   // Augmented matrix [J | r] over damping rows, column-major: entry (k, c) at a[c * rows + k].
   std::vector<double> a;
-  std::vector<double> d;           // diagonal of the triangular factor (N)
-  std::vector<double> x;           // current unknowns (N)
-  std::vector<double> trial;       // trial unknowns (N)
-  std::vector<double> delta;       // step (N)
-  std::vector<double> r;           // residuals at the current x (M)
-  std::vector<double> f;           // residuals of a perturbed or trial evaluation (M)
-  std::vector<double> rMinus;      // residuals at the minus-perturbed point (M)
-  std::vector<double> baseline;    // residuals at the current x as actually held (M), sparse path
-  std::vector<double> normal;      // normal matrix B, row-major N x N
-  std::vector<double> gradient;    // g = J^T r (N)
-  std::vector<double> factor;      // Cholesky factor, row-major N x N
-  std::vector<double> rhs;         // transformed right-hand side c (N)
+  std::vector<double> d;         // diagonal of the triangular factor (N)
+  std::vector<double> x;         // current unknowns (N)
+  std::vector<double> trial;     // trial unknowns (N)
+  std::vector<double> delta;     // step (N)
+  std::vector<double> r;         // residuals at the current x (M)
+  std::vector<double> f;         // residuals of a perturbed or trial evaluation (M)
+  std::vector<double> rMinus;    // residuals at the minus-perturbed point (M)
+  std::vector<double> baseline;  // residuals at the current x as actually held (M), sparse path
+  std::vector<double> normal;    // normal matrix B, row-major N x N
+  std::vector<double> gradient;  // g = J^T r (N)
+  std::vector<double> factor;    // Cholesky factor, row-major N x N
+  std::vector<double> rhs;       // transformed right-hand side c (N)
 };
 
 // Levenberg-Marquardt iteration with a finite-difference Jacobian (forward differences, switched

@@ -58,19 +58,11 @@ class CPhotogrammetry final {
   // x residual (mm) of the observed image-plane point (x, y) (mm) of ground point (X, Y, Z) (m):
   // the collinearity image -f*U/W minus the distortion-corrected observation. Angles in radians.
   // Does not use p5 and p6. Non-finite inputs give non-finite results; nothing is checked.
-  static double ResidualX(double x,
-                          double y,
-                          double X,
-                          double Y,
-                          double Z,
-                          const ModelParameters& model);
+  static double ResidualX(
+      double x, double y, double X, double Y, double Z, const ModelParameters& model);
   // y residual (mm), as ResidualX with -f*V/W. Does not use p1 to p4.
-  static double ResidualY(double x,
-                          double y,
-                          double X,
-                          double Y,
-                          double Z,
-                          const ModelParameters& model);
+  static double ResidualY(
+      double x, double y, double X, double Y, double Z, const ModelParameters& model);
 
   // Converts between a pixel position (whole pixels from the top-left corner, y downwards) and
   // image-plane coordinates (mm from the image centre (cx0, cy0), y upwards).
@@ -95,22 +87,14 @@ class CPhotogrammetry final {
   // Finds the observed image-plane point (mm) whose corrected position is the collinearity image
   // of ground point (X, Y, Z), by solving both residuals for (x, y) from the image centre with the
   // damped least-squares iteration (no report). Always writes *x and *y; no failure is signalled.
-  static void GroundToImage(double X,
-                            double Y,
-                            double Z,
-                            double* x,
-                            double* y,
-                            const ModelParameters& model);
+  static void GroundToImage(
+      double X, double Y, double Z, double* x, double* y, const ModelParameters& model);
 
   // Projects ground point (X, Y, Z) into the registered photo `name` and writes the pixel pair,
   // fractions discarded towards zero. Uses the store given at construction. A name that is not
   // registered (or no store) yields the "no pixel" pair (-999, -999).
-  void GroundToPixel(const std::string& name,
-                     double X,
-                     double Y,
-                     double Z,
-                     int* imageX,
-                     int* imageY) const;
+  void GroundToPixel(
+      const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
 
   // Rounds to three decimals, halves away from zero, through a 32-bit intermediate: defined for
   // |v| < 2147483.647.

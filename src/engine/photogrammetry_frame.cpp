@@ -1,1 +1,302 @@
+// Camera-frame transforms and the three small solvers that move a camera, turn it, or place a
+// point so that a ground point has given camera-frame coordinates.
+#include "engine/angles.h"
+#include "engine/damped_least_squares.h"
 #include "engine/photogrammetry.h"
+#include "engine/rotation.h"
+#include "platform/message_port.h"
+
+#include <cmath>
+
+namespace tavrix {
+namespace {
+
+constexpr int kFrameUnknowns = 3;
+constexpr int kFrameResiduals = 3;
+
+// Work storage shared by the frame solvers; sized on first use and reused afterwards.
+DampedLeastSquaresWorkspace& FrameWorkspace() {
+  static thread_local DampedLeastSquaresWorkspace workspace;
+  return workspace;
+}
+
+// U, V, W residuals (component minus target) with the camera position as unknowns.
+class CameraPositionResiduals final : public ResidualFunction {
+ public:
+  CameraPositionResiduals(const double* target, const double* ground, const double* anglesRad)
+      : target_(target), ground_(ground), angles_(anglesRad) {}
+
+  void Evaluate(const double* camera, double* residuals) override {
+    residuals[0] = CPhotogrammetry::FrameResidualU(target_[0],
+                                                   ground_[0],
+                                                   ground_[1],
+                                                   ground_[2],
+                                                   camera[0],
+                                                   camera[1],
+                                                   camera[2],
+                                                   angles_[0],
+                                                   angles_[1],
+                                                   angles_[2]);
+    residuals[1] = CPhotogrammetry::FrameResidualV(target_[1],
+                                                   ground_[0],
+                                                   ground_[1],
+                                                   ground_[2],
+                                                   camera[0],
+                                                   camera[1],
+                                                   camera[2],
+                                                   angles_[0],
+                                                   angles_[1],
+                                                   angles_[2]);
+    residuals[2] = CPhotogrammetry::FrameResidualW(target_[2],
+                                                   ground_[0],
+                                                   ground_[1],
+                                                   ground_[2],
+                                                   camera[0],
+                                                   camera[1],
+                                                   camera[2],
+                                                   angles_[0],
+                                                   angles_[1],
+                                                   angles_[2]);
+  }
+
+ private:
+  const double* target_;
+  const double* ground_;
+  const double* angles_;
+};
+
+// U, V, W residuals (component minus target) with the camera angles (radians) as unknowns.
+class CameraAngleResiduals final : public ResidualFunction {
+ public:
+  CameraAngleResiduals(const double* target, const double* ground, const double* camera)
+      : target_(target), ground_(ground), camera_(camera) {}
+
+  void Evaluate(const double* angles, double* residuals) override {
+    residuals[0] = CPhotogrammetry::FrameResidualU(target_[0],
+                                                   ground_[0],
+                                                   ground_[1],
+                                                   ground_[2],
+                                                   camera_[0],
+                                                   camera_[1],
+                                                   camera_[2],
+                                                   angles[0],
+                                                   angles[1],
+                                                   angles[2]);
+    residuals[1] = CPhotogrammetry::FrameResidualV(target_[1],
+                                                   ground_[0],
+                                                   ground_[1],
+                                                   ground_[2],
+                                                   camera_[0],
+                                                   camera_[1],
+                                                   camera_[2],
+                                                   angles[0],
+                                                   angles[1],
+                                                   angles[2]);
+    residuals[2] = CPhotogrammetry::FrameResidualW(target_[2],
+                                                   ground_[0],
+                                                   ground_[1],
+                                                   ground_[2],
+                                                   camera_[0],
+                                                   camera_[1],
+                                                   camera_[2],
+                                                   angles[0],
+                                                   angles[1],
+                                                   angles[2]);
+  }
+
+ private:
+  const double* target_;
+  const double* ground_;
+  const double* camera_;
+};
+
+// Target minus component, with the ground point as unknowns and a fixed camera.
+class PointInFrontResiduals final : public ResidualFunction {
+ public:
+  PointInFrontResiduals(const double* target, const double* camera, const double* anglesRad)
+      : target_(target), camera_(camera), angles_(anglesRad) {}
+
+  void Evaluate(const double* point, double* residuals) override {
+    const CameraFrame frame = RotateIntoCameraFrame(point[0] - camera_[0],
+                                                    point[1] - camera_[1],
+                                                    point[2] - camera_[2],
+                                                    angles_[0],
+                                                    angles_[1],
+                                                    angles_[2]);
+    residuals[0] = target_[0] - frame.U;
+    residuals[1] = target_[1] - frame.V;
+    residuals[2] = target_[2] - frame.W;
+  }
+
+ private:
+  const double* target_;
+  const double* camera_;
+  const double* angles_;
+};
+
+DampedLeastSquaresSummary SolveFrame(double* unknowns, ResidualFunction& F, bool stopOnRunaway) {
+  DampedLeastSquaresOptions options;
+  options.stopOnRunaway = stopOnRunaway;
+  return SolveDampedLeastSquares(
+      kFrameUnknowns, kFrameResiduals, unknowns, F, nullptr, options, &FrameWorkspace());
+}
+
+}  // namespace
+
+void CPhotogrammetry::RotateOffset(double* X,
+                                   double* Y,
+                                   double* Z,
+                                   double omega,
+                                   double phi,
+                                   double kappa,
+                                   double X0,
+                                   double Y0,
+                                   double Z0) {
+  const CameraFrame frame = RotateIntoCameraFrame(*X - X0,
+                                                  *Y - Y0,
+                                                  *Z - Z0,
+                                                  DegreesToRadians(omega),
+                                                  DegreesToRadians(phi),
+                                                  DegreesToRadians(kappa));
+  *X = frame.U;
+  *Y = frame.V;
+  *Z = frame.W;
+}
+
+double CPhotogrammetry::FrameResidualU(double target,
+                                       double X,
+                                       double Y,
+                                       double Z,
+                                       double X0,
+                                       double Y0,
+                                       double Z0,
+                                       double omegaRad,
+                                       double phiRad,
+                                       double kappaRad) {
+  return RotateIntoCameraFrame(X - X0, Y - Y0, Z - Z0, omegaRad, phiRad, kappaRad).U - target;
+}
+
+double CPhotogrammetry::FrameResidualV(double target,
+                                       double X,
+                                       double Y,
+                                       double Z,
+                                       double X0,
+                                       double Y0,
+                                       double Z0,
+                                       double omegaRad,
+                                       double phiRad,
+                                       double kappaRad) {
+  return RotateIntoCameraFrame(X - X0, Y - Y0, Z - Z0, omegaRad, phiRad, kappaRad).V - target;
+}
+
+double CPhotogrammetry::FrameResidualW(double target,
+                                       double X,
+                                       double Y,
+                                       double Z,
+                                       double X0,
+                                       double Y0,
+                                       double Z0,
+                                       double omegaRad,
+                                       double phiRad,
+                                       double kappaRad) {
+  return RotateIntoCameraFrame(X - X0, Y - Y0, Z - Z0, omegaRad, phiRad, kappaRad).W - target;
+}
+
+int CPhotogrammetry::CheckInFront(double X,
+                                  double Y,
+                                  double Z,
+                                  double omega,
+                                  double phi,
+                                  double kappa,
+                                  double X0,
+                                  double Y0,
+                                  double Z0) const {
+  double U = X;
+  double V = Y;
+  double W = Z;
+  RotateOffset(&U, &V, &W, omega, phi, kappa, X0, Y0, Z0);
+  // Also warns when W is not a number: the comparison fails for NaN.
+  if (!(W < 0.0) && messages_ != nullptr) {
+    messages_->ShowMessage(
+        "カメラ位置の背後に設定されました！\r\n（異常な表示となっている可能性があります）");
+  }
+  return 1;
+}
+
+void CPhotogrammetry::SolveCameraPosition(double Ut,
+                                          double Vt,
+                                          double Wt,
+                                          double X,
+                                          double Y,
+                                          double Z,
+                                          double omega,
+                                          double phi,
+                                          double kappa,
+                                          double* X0,
+                                          double* Y0,
+                                          double* Z0) {
+  const double target[3] = {Ut, Vt, Wt};
+  const double ground[3] = {X, Y, Z};
+  const double angles[3] = {
+      DegreesToRadians(omega), DegreesToRadians(phi), DegreesToRadians(kappa)};
+  double camera[3] = {*X0, *Y0, *Z0};
+  CameraPositionResiduals F(target, ground, angles);
+  SolveFrame(camera, F, false);
+  *X0 = camera[0];
+  *Y0 = camera[1];
+  *Z0 = camera[2];
+}
+
+int CPhotogrammetry::SolveCameraAngles(double Ut,
+                                       double Vt,
+                                       double Wt,
+                                       double X,
+                                       double Y,
+                                       double Z,
+                                       double* omega,
+                                       double* phi,
+                                       double* kappa,
+                                       double X0,
+                                       double Y0,
+                                       double Z0) {
+  const double target[3] = {Ut, Vt, Wt};
+  const double ground[3] = {X, Y, Z};
+  const double camera[3] = {X0, Y0, Z0};
+  *omega = DegreesToRadians(*omega);
+  *phi = DegreesToRadians(*phi);
+  *kappa = DegreesToRadians(*kappa);
+  double angles[3] = {*omega, *phi, *kappa};
+  CameraAngleResiduals F(target, ground, camera);
+  if (SolveFrame(angles, F, true).outcome == DampedLeastSquaresOutcome::kRunaway) {
+    return 0;
+  }
+  *omega = RadiansToDegrees(angles[0]);
+  *phi = RadiansToDegrees(angles[1]);
+  *kappa = RadiansToDegrees(angles[2]);
+  return 1;
+}
+
+void CPhotogrammetry::PlaceInFrontOfCamera(double* X,
+                                           double* Y,
+                                           double* Z,
+                                           double omega,
+                                           double phi,
+                                           double kappa,
+                                           double X0,
+                                           double Y0,
+                                           double Z0) {
+  const double target[3] = {*X, *Y, *Z};
+  const double camera[3] = {X0, Y0, Z0};
+  const double angles[3] = {
+      DegreesToRadians(omega), DegreesToRadians(phi), DegreesToRadians(kappa)};
+  double point[3] = {X0, Y0, Z0};
+  PointInFrontResiduals F(target, camera, angles);
+  if (SolveFrame(point, F, true).outcome == DampedLeastSquaresOutcome::kRunaway) {
+    return;
+  }
+  *X = point[0];
+  *Y = point[1];
+  *Z = point[2];
+}
+
+}  // namespace tavrix
