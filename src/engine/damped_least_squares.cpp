@@ -16,14 +16,20 @@ constexpr double kDiagonalIncrement = 1.25;  // 1 + 1.25 = 1.5^2: B stays J^T J 
 constexpr double kDampingLimit = 1e6;
 constexpr int kEvaluationsPerCell = 400;  // evaluation limit 400 * M * N
 
+// The Householder pass forms kPanelWidth reflectors, then passes them over the remaining columns
+// kPanelBlock at a time: the dot products and factors of a block stay in registers and its rows
+// in cache while the whole panel passes over it.
+constexpr int kPanelWidth = 16;
+constexpr int kPanelBlock = 16;
+
 // Views the workspace as the matrices of one run.
 class Matrices {
  public:
   explicit Matrices(DampedLeastSquaresWorkspace* w) : w_(w) {}
 
-  // Augmented matrix entry (row k, column c), column-major.
-  double& A(int k, int c) { return w_->a[static_cast<size_t>(c) * w_->rows + k]; }
-  double* Column(int c) { return w_->a.data() + static_cast<size_t>(c) * w_->rows; }
+  // Augmented matrix entry (row k, column c), row-major with leading dimension ld.
+  double& A(int k, int c) { return w_->a[static_cast<size_t>(k) * w_->ld + c]; }
+  double* Row(int k) { return w_->a.data() + static_cast<size_t>(k) * w_->ld; }
   double& B(int j, int c) { return w_->normal[static_cast<size_t>(j) * w_->N + c]; }
   double& R(int j, int c) { return w_->factor[static_cast<size_t>(j) * w_->N + c]; }
 
@@ -53,9 +59,9 @@ void BuildJacobian(DampedLeastSquaresWorkspace* w,
                    bool central,
                    const DampedLeastSquaresOptions& options,
                    int* evaluations) {
-  Matrices m(w);
   const int M = w->M;
   const int N = w->N;
+  const size_t ld = static_cast<size_t>(w->ld);
   double* x = w->x.data();
   const double* r = w->r.data();
   double* f = w->f.data();
@@ -71,22 +77,22 @@ void BuildJacobian(DampedLeastSquaresWorkspace* w,
     *evaluations += N;
   }
   for (int j = 0; j < N; ++j) {
-    double* column = m.Column(j);
+    double* column = w->a.data() + j;  // entry k at column[k * ld]
     const double start = x[j];
     if (!central) {
       x[j] = x[j] + h;
       if (sparse) {
         for (int k = 0; k < M; ++k) {
-          column[k] = (baseline[k] - r[k]) / h;
+          column[k * ld] = (baseline[k] - r[k]) / h;
         }
         F.EvaluateDependents(j, x, f);
         for (int k : *F.Dependents(j)) {
-          column[k] = (f[k] - r[k]) / h;
+          column[k * ld] = (f[k] - r[k]) / h;
         }
       } else {
         F.Evaluate(x, f);
         for (int k = 0; k < M; ++k) {
-          column[k] = (f[k] - r[k]) / h;
+          column[k * ld] = (f[k] - r[k]) / h;
         }
       }
       x[j] = x[j] - h;
@@ -102,15 +108,15 @@ void BuildJacobian(DampedLeastSquaresWorkspace* w,
       if (sparse) {
         F.EvaluateDependents(j, x, f);
         for (int k = 0; k < M; ++k) {
-          column[k] = (baseline[k] - baseline[k]) / width;
+          column[k * ld] = (baseline[k] - baseline[k]) / width;
         }
         for (int k : *F.Dependents(j)) {
-          column[k] = (f[k] - rMinus[k]) / width;
+          column[k * ld] = (f[k] - rMinus[k]) / width;
         }
       } else {
         F.Evaluate(x, f);
         for (int k = 0; k < M; ++k) {
-          column[k] = (f[k] - rMinus[k]) / width;
+          column[k * ld] = (f[k] - rMinus[k]) / width;
         }
       }
       *evaluations += 1;
@@ -127,8 +133,9 @@ double JacobianRms(DampedLeastSquaresWorkspace* w) {
   Matrices m(w);
   double sum = 0.0;
   for (int k = 0; k < w->M; ++k) {
+    const double* row = m.Row(k);
     for (int j = 0; j < w->N; ++j) {
-      sum += m.A(k, j) * m.A(k, j);
+      sum += row[j] * row[j];
     }
   }
   return std::sqrt(sum / static_cast<double>(w->M * w->N));
@@ -139,51 +146,204 @@ void BuildAugmentedSystem(DampedLeastSquaresWorkspace* w, double lambda) {
   Matrices m(w);
   const int M = w->M;
   const int N = w->N;
-  std::memcpy(m.Column(N), w->r.data(), sizeof(double) * M);
-  for (int c = 0; c <= N; ++c) {
-    double* column = m.Column(c);
-    for (int k = M; k < M + N; ++k) {
-      column[k] = 0.0;
+  for (int k = 0; k < M; ++k) {
+    double* row = m.Row(k);
+    row[N] = w->r[k];
+    for (int c = N + 1; c < w->ld; ++c) {
+      row[c] = 0.0;  // padding: the blocked pass computes on it, harmlessly
     }
   }
-  for (int j = 0; j < N; ++j) {
-    m.A(M + j, j) = lambda;
+  for (int k = M; k < M + N; ++k) {
+    double* row = m.Row(k);
+    for (int c = 0; c < w->ld; ++c) {
+      row[c] = 0.0;
+    }
+    row[k - M] = lambda;
+  }
+}
+
+// Four doubles processed as one: each lane is a separate column, and every operation is the
+// plain IEEE operation of that lane (no fused multiply-add, no reordering), so vector code gives
+// the bits of scalar code. The type allows unaligned access.
+typedef double Lanes __attribute__((vector_size(32), aligned(8)));
+constexpr int kLaneCount = 4;
+constexpr int kPanelVectors = kPanelBlock / kLaneCount;
+constexpr int kNarrowVectors = kPanelWidth / kLaneCount;
+
+// Applies reflector (I - beta v v^T), v spanning rows first..first+span-1, to the `width` columns
+// from c0 (width < kPanelWidth: the rest of a panel). Each column is handled exactly as alone:
+// its dot product with v is accumulated in ascending row order, then the column is updated.
+__attribute__((target_clones("avx2", "default"))) void ApplyReflector(
+    double* a, size_t ld, int first, int span, const double* v, double beta, int c0, int width) {
+  const int vectors = width / kLaneCount;
+  const int tail = vectors * kLaneCount;
+  Lanes dot[kNarrowVectors];
+  Lanes t[kNarrowVectors];
+  double dotTail[kLaneCount];
+  double tTail[kLaneCount];
+  for (int q = 0; q < vectors; ++q) {
+    dot[q] = Lanes{0.0, 0.0, 0.0, 0.0};
+  }
+  for (int c = tail; c < width; ++c) {
+    dotTail[c - tail] = 0.0;
+  }
+  for (int k = 0; k < span; ++k) {
+    const double* row = a + (first + k) * ld + c0;
+    const Lanes* lanes = reinterpret_cast<const Lanes*>(row);
+    const double vk = v[k];
+    for (int q = 0; q < vectors; ++q) {
+      dot[q] += lanes[q] * vk;
+    }
+    for (int c = tail; c < width; ++c) {
+      dotTail[c - tail] += row[c] * vk;
+    }
+  }
+  for (int q = 0; q < vectors; ++q) {
+    t[q] = beta * dot[q];
+  }
+  for (int c = tail; c < width; ++c) {
+    tTail[c - tail] = beta * dotTail[c - tail];
+  }
+  for (int k = 0; k < span; ++k) {
+    double* row = a + (first + k) * ld + c0;
+    Lanes* lanes = reinterpret_cast<Lanes*>(row);
+    const double vk = v[k];
+    for (int q = 0; q < vectors; ++q) {
+      lanes[q] = lanes[q] - t[q] * vk;
+    }
+    for (int c = tail; c < width; ++c) {
+      row[c] = row[c] - tTail[c - tail] * vk;
+    }
+  }
+}
+
+// Applies the reflectors first..first+count-1 of a panel (vectors at v + n * span, reflector
+// first+n spanning rows first+n..first+n+span-1, factors beta[n]) in order to the kPanelBlock
+// columns from c0. One pass over the rows per reflector: while reflector i updates a row, the
+// updated value also feeds the dot product of reflector i+1, whose rows start one later. Every
+// column sees exactly the operations of applying the reflectors one after the other.
+__attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
+                                                                  size_t ld,
+                                                                  int first,
+                                                                  int count,
+                                                                  int span,
+                                                                  const double* v,
+                                                                  const double* beta,
+                                                                  int c0) {
+  Lanes dot[kPanelVectors];
+  Lanes t[kPanelVectors];
+  auto row = [&](int k) { return reinterpret_cast<Lanes*>(a + k * ld + c0); };
+  for (int q = 0; q < kPanelVectors; ++q) {
+    dot[q] = Lanes{0.0, 0.0, 0.0, 0.0};
+  }
+  for (int k = 0; k < span; ++k) {
+    const Lanes* r = row(first + k);
+    const double vk = v[k];
+    for (int q = 0; q < kPanelVectors; ++q) {
+      dot[q] += r[q] * vk;
+    }
+  }
+  for (int n = 0; n < count; ++n) {
+    const int i = first + n;
+    const double* vi = v + static_cast<size_t>(n) * span;
+    for (int q = 0; q < kPanelVectors; ++q) {
+      t[q] = beta[n] * dot[q];
+    }
+    if (n + 1 == count) {
+      for (int k = 0; k < span; ++k) {
+        Lanes* r = row(i + k);
+        const double vk = vi[k];
+        for (int q = 0; q < kPanelVectors; ++q) {
+          r[q] = r[q] - t[q] * vk;
+        }
+      }
+      return;
+    }
+    const double* vn = vi + span;  // reflector i+1: row i+1+k pairs with vn[k]
+    {
+      Lanes* r = row(i);
+      const double vk = vi[0];
+      for (int q = 0; q < kPanelVectors; ++q) {
+        r[q] = r[q] - t[q] * vk;
+        dot[q] = Lanes{0.0, 0.0, 0.0, 0.0};
+      }
+    }
+    for (int k = 1; k < span; ++k) {
+      Lanes* r = row(i + k);
+      const double vk = vi[k];
+      const double vnk = vn[k - 1];
+      for (int q = 0; q < kPanelVectors; ++q) {
+        const Lanes updated = r[q] - t[q] * vk;
+        r[q] = updated;
+        dot[q] += updated * vnk;
+      }
+    }
+    {
+      const Lanes* r = row(i + span);
+      const double vnk = vn[span - 1];
+      for (int q = 0; q < kPanelVectors; ++q) {
+        dot[q] += r[q] * vnk;
+      }
+    }
   }
 }
 
 // Householder triangularisation of [J r; lambda*I 0]. Reflection i spans rows i..i+M only: the
 // damping rows below M+i are still zero in column i. Leaves R above the diagonal in rows 0..N-1,
 // its diagonal in w->d and the transformed right-hand side c in column N.
+//
+// The reflectors are formed a panel at a time and then applied to the remaining columns block by
+// block, so that a block stays in cache while the whole panel passes over it. Every column still
+// receives the reflectors in ascending order with the same operations, so the result is that of
+// the plain column-by-column pass to the last bit.
 void Triangularise(DampedLeastSquaresWorkspace* w) {
   Matrices m(w);
   const int M = w->M;
   const int N = w->N;
-  for (int i = 0; i < N; ++i) {
-    double* v = m.Column(i);
-    double sum = 0.0;
-    for (int k = i; k <= i + M; ++k) {
-      sum += v[k] * v[k];
-    }
-    const double s = std::sqrt(sum);
-    const double diagonal = v[i];
-    if (diagonal < 0.0) {
-      v[i] = diagonal - s;
-      w->d[i] = s;
-    } else {
-      v[i] = diagonal + s;
-      w->d[i] = -s;
-    }
-    const double beta = 1.0 / ((std::fabs(diagonal) + s) * s);
-    for (int c = i + 1; c <= N; ++c) {
-      double* a = m.Column(c);
-      double dot = 0.0;
+  const int span = M + 1;
+  for (int i0 = 0; i0 < N; i0 += kPanelWidth) {
+    const int i1 = i0 + kPanelWidth < N ? i0 + kPanelWidth : N;
+    for (int i = i0; i < i1; ++i) {
+      double* v = w->reflectors.data() + static_cast<size_t>(i - i0) * span;
+      double sum = 0.0;
       for (int k = i; k <= i + M; ++k) {
-        dot += a[k] * v[k];
+        sum += m.A(k, i) * m.A(k, i);
       }
-      const double t = beta * dot;
-      for (int k = i; k <= i + M; ++k) {
-        a[k] = a[k] - t * v[k];
+      const double s = std::sqrt(sum);
+      const double diagonal = m.A(i, i);
+      if (diagonal < 0.0) {
+        m.A(i, i) = diagonal - s;
+        w->d[i] = s;
+      } else {
+        m.A(i, i) = diagonal + s;
+        w->d[i] = -s;
       }
+      w->beta[i - i0] = 1.0 / ((std::fabs(diagonal) + s) * s);
+      for (int k = 0; k < span; ++k) {
+        v[k] = m.A(i + k, i);
+      }
+      if (i + 1 < i1) {
+        ApplyReflector(w->a.data(),
+                       static_cast<size_t>(w->ld),
+                       i,
+                       span,
+                       v,
+                       w->beta[i - i0],
+                       i + 1,
+                       i1 - i - 1);
+      }
+    }
+    // Each row has room for a whole block from any column, so the last block runs into the zero
+    // padding instead of the next row.
+    for (int c = i1; c <= N; c += kPanelBlock) {
+      ApplyPanel(w->a.data(),
+                 static_cast<size_t>(w->ld),
+                 i0,
+                 i1 - i0,
+                 span,
+                 w->reflectors.data(),
+                 w->beta.data(),
+                 c);
     }
   }
 }
@@ -194,11 +354,12 @@ void StepFromHouseholder(DampedLeastSquaresWorkspace* w) {
   const int N = w->N;
   double* delta = w->delta.data();
   for (int i = N - 1; i >= 0; --i) {
+    const double* row = m.Row(i);
     double sum = 0.0;
     for (int c = i + 1; c < N; ++c) {
-      sum += m.A(i, c) * delta[c];
+      sum += row[c] * delta[c];
     }
-    delta[i] = (m.A(i, N) - sum) / w->d[i];
+    delta[i] = (row[N] - sum) / w->d[i];
   }
 }
 
@@ -216,29 +377,41 @@ void StepFromCholesky(DampedLeastSquaresWorkspace* w) {
   }
 }
 
-// B = R^T R and g = R^T c from the Householder factor (its diagonal being d).
+// B = R^T R (upper triangle, the part the factorisation reads) and g = R^T c from the Householder
+// factor, its diagonal being d. Entry (j, c) sums R_kj * R_kc over k = 0..j in ascending order;
+// row j is accumulated for all its columns at once, which keeps that order for each entry.
 void FormNormalEquations(DampedLeastSquaresWorkspace* w) {
   Matrices m(w);
   const int N = w->N;
-  auto factor = [&](int row, int column) { return row == column ? w->d[row] : m.A(row, column); };
   for (int j = 0; j < N; ++j) {
-    for (int c = 0; c < N; ++c) {
-      const int last = j < c ? j : c;
-      double sum = 0.0;
-      for (int k = 0; k <= last; ++k) {
-        sum += factor(k, j) * factor(k, c);
+    double* b = &m.B(j, 0);
+    for (int c = j; c < N; ++c) {
+      b[c] = 0.0;
+    }
+    for (int k = 0; k < j; ++k) {
+      const double* row = m.Row(k);
+      const double rkj = row[j];
+      for (int c = j; c < N; ++c) {
+        b[c] += rkj * row[c];
       }
-      m.B(j, c) = sum;
+    }
+    const double* row = m.Row(j);
+    const double djj = w->d[j];
+    b[j] += djj * djj;
+    for (int c = j + 1; c < N; ++c) {
+      b[c] += djj * row[c];
     }
     double sum = 0.0;
     for (int k = 0; k <= j; ++k) {
-      sum += factor(k, j) * m.A(k, N);
+      const double rkj = k == j ? w->d[j] : m.A(k, j);
+      sum += rkj * m.A(k, N);
     }
     w->gradient[j] = sum;
   }
 }
 
-// Cholesky factorisation of B with forward substitution of g: R^T R = B, R^T c = g.
+// Cholesky factorisation of B with forward substitution of g: R^T R = B, R^T c = g. The sums of
+// row j are accumulated for all its columns at once, each in ascending order.
 void FactorNormalEquations(DampedLeastSquaresWorkspace* w) {
   Matrices m(w);
   const int N = w->N;
@@ -249,12 +422,20 @@ void FactorNormalEquations(DampedLeastSquaresWorkspace* w) {
     }
     const double dj = std::sqrt(m.B(j, j) - sum);
     w->d[j] = dj;
+    double* rowJ = &m.R(j, 0);
     for (int c = j + 1; c < N; ++c) {
-      double dot = 0.0;
-      for (int k = 0; k < j; ++k) {
-        dot += m.R(k, j) * m.R(k, c);
+      rowJ[c] = 0.0;
+    }
+    for (int k = 0; k < j; ++k) {
+      const double* rowK = &m.R(k, 0);
+      const double rkj = rowK[j];
+      for (int c = j + 1; c < N; ++c) {
+        rowJ[c] += rkj * rowK[c];
       }
-      m.R(j, c) = (m.B(j, c) - dot) / dj;
+    }
+    const double* b = &m.B(j, 0);
+    for (int c = j + 1; c < N; ++c) {
+      rowJ[c] = (b[c] - rowJ[c]) / dj;
     }
     double dot = 0.0;
     for (int k = 0; k < j; ++k) {
@@ -299,9 +480,13 @@ void DampedLeastSquaresWorkspace::Reserve(int residualCount, int unknownCount) {
   M = residualCount;
   N = unknownCount;
   rows = M + N;
+  // Room for a whole block starting at any column up to N, in whole cache lines.
+  ld = (N + kPanelBlock + 7) / 8 * 8;
   const size_t n = static_cast<size_t>(N);
   const size_t m = static_cast<size_t>(M);
-  a.resize(static_cast<size_t>(rows) * (n + 1));
+  a.resize(static_cast<size_t>(rows) * ld);
+  reflectors.resize(static_cast<size_t>(kPanelWidth) * (m + 1));
+  beta.resize(kPanelWidth);
   d.resize(n);
   x.resize(n);
   trial.resize(n);

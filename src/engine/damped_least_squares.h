@@ -7,10 +7,10 @@ namespace tavrix {
 
 // What one iteration (one Jacobian) did; recorded only when a trace is asked for.
 struct DampedLeastSquaresIteration {
-  bool central = false;   // the Jacobian used central differences
-  double lambda = 0.0;    // damping of the Householder solve of this iteration
-  int rejectedTrials = 0; // trials that raised the sum of squares
-  int evaluations = 0;    // evaluation count when the iteration ended
+  bool central = false;    // the Jacobian used central differences
+  double lambda = 0.0;     // damping of the Householder solve of this iteration
+  int rejectedTrials = 0;  // trials that raised the sum of squares
+  int evaluations = 0;     // evaluation count when the iteration ended
 };
 
 // Step sizes and tolerance of the damped least-squares iteration. Relative orientation passes
@@ -89,20 +89,23 @@ class DampedLeastSquaresWorkspace {
   int rows = 0;  // M + N: Jacobian rows then damping rows
   int M = 0;
   int N = 0;
-  // Augmented matrix [J | r] over damping rows, column-major: entry (k, c) at a[c * rows + k].
+  int ld = 0;  // leading dimension of `a`: N + 1 columns and zero padding
+  // Augmented matrix [J | r] over damping rows, row-major: entry (k, c) at a[k * ld + c].
   std::vector<double> a;
-  std::vector<double> d;         // diagonal of the triangular factor (N)
-  std::vector<double> x;         // current unknowns (N)
-  std::vector<double> trial;     // trial unknowns (N)
-  std::vector<double> delta;     // step (N)
-  std::vector<double> r;         // residuals at the current x (M)
-  std::vector<double> f;         // residuals of a perturbed or trial evaluation (M)
-  std::vector<double> rMinus;    // residuals at the minus-perturbed point (M)
-  std::vector<double> baseline;  // residuals at the current x as actually held (M), sparse path
-  std::vector<double> normal;    // normal matrix B, row-major N x N
-  std::vector<double> gradient;  // g = J^T r (N)
-  std::vector<double> factor;    // Cholesky factor, row-major N x N
-  std::vector<double> rhs;       // transformed right-hand side c (N)
+  std::vector<double> reflectors;  // Householder vectors of the current panel
+  std::vector<double> beta;        // their factors
+  std::vector<double> d;           // diagonal of the triangular factor (N)
+  std::vector<double> x;           // current unknowns (N)
+  std::vector<double> trial;       // trial unknowns (N)
+  std::vector<double> delta;       // step (N)
+  std::vector<double> r;           // residuals at the current x (M)
+  std::vector<double> f;           // residuals of a perturbed or trial evaluation (M)
+  std::vector<double> rMinus;      // residuals at the minus-perturbed point (M)
+  std::vector<double> baseline;    // residuals at the current x as actually held (M), sparse path
+  std::vector<double> normal;      // normal matrix B, row-major N x N
+  std::vector<double> gradient;    // g = J^T r (N)
+  std::vector<double> factor;      // Cholesky factor, row-major N x N
+  std::vector<double> rhs;         // transformed right-hand side c (N)
 };
 
 // Levenberg-Marquardt iteration with a finite-difference Jacobian (forward differences, switched

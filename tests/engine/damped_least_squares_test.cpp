@@ -1,5 +1,7 @@
 #include "engine/damped_least_squares.h"
 
+#include "support/reference_least_squares.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -326,6 +328,74 @@ TEST(SolveDampedLeastSquares, ReusedWorkspaceGivesTheSameResult) {
   EXPECT_EQ(a.evaluations, b.evaluations);
   EXPECT_EQ(reused[0], fresh[0]);
   EXPECT_EQ(reused[1], fresh[1]);
+}
+
+// Dense nonlinear problems of many shapes: r_k = sum_j c_kj * sin(b_kj * x_j + a_k) - y_k, with
+// coefficients from a fixed pseudo-random sequence.
+class MixedSines final : public ResidualFunction {
+ public:
+  MixedSines(int N, int M, unsigned seed) : N_(N), M_(M), c_(N * M), b_(N * M), a_(M), y_(M) {
+    unsigned state = seed;
+    auto next = [&state]() {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<double>(state >> 8) / 16777216.0;  // [0, 1)
+    };
+    for (double& v : c_) v = next() - 0.5;
+    for (double& v : b_) v = 0.5 + next();
+    for (double& v : a_) v = next();
+    for (double& v : y_) v = 0.3 * (next() - 0.5);
+  }
+
+  void Evaluate(const double* x, double* r) override {
+    for (int k = 0; k < M_; ++k) {
+      double sum = 0.0;
+      for (int j = 0; j < N_; ++j) {
+        sum += c_[k * N_ + j] * std::sin(b_[k * N_ + j] * x[j] + a_[k]);
+      }
+      r[k] = sum - y_[k];
+    }
+  }
+
+ private:
+  int N_, M_;
+  std::vector<double> c_, b_, a_, y_;
+};
+
+TEST(SolveDampedLeastSquares, MatchesThePlainTranscriptBitForBit) {
+  // Sizes across the panel (16) and column block (32) boundaries of the Householder pass.
+  const int shapes[][2] = {
+      {1, 1}, {2, 5}, {5, 5}, {16, 20}, {17, 40}, {33, 33}, {40, 90}, {70, 75}};
+  int rejectedTrials = 0;
+  int centralIterations = 0;
+  for (const auto& shape : shapes) {
+    const int N = shape[0];
+    const int M = shape[1];
+    SCOPED_TRACE(testing::Message() << "N=" << N << " M=" << M);
+    MixedSines F(N, M, 17u * N + M);
+    std::vector<double> fast(N), plain(N);
+    for (int j = 0; j < N; ++j) {
+      fast[j] = plain[j] = 1.2 - 0.01 * j;  // values between 0.5 and 2: restores drift
+    }
+    std::vector<DampedLeastSquaresIteration> trace;
+    DampedLeastSquaresOptions options;
+    options.trace = &trace;
+    const DampedLeastSquaresSummary a =
+        SolveDampedLeastSquares(N, M, fast.data(), F, nullptr, options);
+    const DampedLeastSquaresSummary b =
+        support::ReferenceDampedLeastSquares(N, M, plain.data(), F, DampedLeastSquaresOptions());
+    EXPECT_EQ(a.outcome, b.outcome);
+    EXPECT_EQ(a.iterations, b.iterations);
+    EXPECT_EQ(a.evaluations, b.evaluations);
+    EXPECT_EQ(std::memcmp(&a.sumOfSquares, &b.sumOfSquares, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(fast.data(), plain.data(), sizeof(double) * N), 0);
+    for (const DampedLeastSquaresIteration& it : trace) {
+      rejectedTrials += it.rejectedTrials;
+      centralIterations += it.central;
+    }
+  }
+  // The shapes must reach both the Cholesky re-solve and the central differences.
+  EXPECT_GT(rejectedTrials, 0);
+  EXPECT_GT(centralIterations, 0);
 }
 
 }  // namespace
