@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+#include "platform/image_port.h"
+
+namespace tavrix {
+
+// Image sizes and decoding through Qt's image readers (JPEG and BMP at least).
+class QtImagePort final : public ImagePort {
+ public:
+  // Reads the size from the file's header; decodes the whole image only when the header does
+  // not tell it.
+  bool ReadImageSize(const std::string& path,
+                     int* width,
+                     int* height,
+                     std::string* error) override;
+};
+
+// Decodes the image file at `path` (UTF-8) into *image, pixel for pixel as stored (no rotation
+// from metadata), in a format that paints fast (32-bit RGB, or premultiplied ARGB with alpha).
+// Returns false, with the reader's reason in *error (may be null), when it cannot be decoded.
+bool DecodeImageFile(const std::string& path, QImage* image, std::string* error);
+
+}  // namespace tavrix
