@@ -1,0 +1,145 @@
+#include "files/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrix {
+namespace {
+
+void SetError(std::string* error, const char* what, const std::string& path, int errorNumber) {
+  if (error != nullptr) {
+    *error = std::string(what) + " \"" + path + "\": " + std::strerror(errorNumber);
+  }
+}
+
+// The folder part of `path`; "." for a bare file name.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  if (slash == 0) {
+    return "/";
+  }
+  return path.substr(0, slash);
+}
+
+// Creates a new file in `folder` that did not exist before, trying further names while the
+// chosen one is taken. The name is short and hidden, so that it fits wherever the target's name
+// fits. Returns the descriptor, or -1 with errno set.
+int CreateTemporaryIn(const std::string& folder, std::string* temporaryPath) {
+  static unsigned counter = 0;
+  const std::string stem =
+      folder + "/.tavrix-" + std::to_string(static_cast<long>(::getpid())) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temporaryPath = stem + std::to_string(counter++) + ".tmp";
+    const int fd = ::open(temporaryPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, left);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    next += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  const std::string folder = FolderOf(path);
+  std::string temporaryPath;
+  const int fd = CreateTemporaryIn(folder, &temporaryPath);
+  if (fd < 0) {
+    SetError(error, "Cannot create", path, errno);
+    return false;
+  }
+
+  // Keep the permissions of the file being replaced, as truncating it in place would; failing
+  // to copy them is no reason to refuse the save.
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    static_cast<void>(::fchmod(fd, existing.st_mode & 07777));
+  }
+
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (written && !closed) {
+    savedErrno = errno;
+  }
+  if (!written || !closed) {
+    ::unlink(temporaryPath.c_str());
+    SetError(error, "Cannot write", path, savedErrno);
+    return false;
+  }
+
+  if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    savedErrno = errno;
+    ::unlink(temporaryPath.c_str());
+    SetError(error, "Cannot replace", path, savedErrno);
+    return false;
+  }
+
+  // Make the rename itself durable. The new file is in place already, so a folder that cannot
+  // be synced does not turn the save into a failure.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    static_cast<void>(::fsync(folderFd));
+    ::close(folderFd);
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+  bytes->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "Cannot open", path, errno);
+    return false;
+  }
+  struct stat status;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    bytes->reserve(static_cast<std::size_t>(status.st_size));
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) {
+      break;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const int savedErrno = errno;
+      ::close(fd);
+      bytes->clear();
+      SetError(error, "Cannot read", path, savedErrno);
+      return false;
+    }
+    bytes->append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace tavrix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+
+// Neighbours a recorded point can list.
+inline constexpr int kMaxDxfLinks = 20;
+
+// Size of the face table of the connection-graph search: faces found beyond it are not written
+// as faces, and an edge of which no face was recorded is written as a LINE instead.
+inline constexpr int kMaxDxfFaces = 140000;
+
+// The three DXF conversion switches of the main frame.
+struct DxfSettings {
+  bool dxfFaces = true;      // faces found in the connection graph as 3DFACE
+  bool dxfLines = true;      // connections as LINE
+  bool dxfDelaunay = false;  // the three-dimensional Delaunay triangles as 3DFACE, nothing else
+};
+
+// One recorded point as the export reads it: stored coordinates in metres (the display
+// transform not applied) and its full neighbour list, i.e. the links after they were made
+// symmetric (every connection listed at both ends, ascending).
+struct DxfPoint {
+  double X = 0.0;
+  double Y = 0.0;
+  double Z = 0.0;
+  int linkCount = 0;                      // 0..kMaxDxfLinks; a larger count reads 20
+  std::array<int, kMaxDxfLinks> links{};  // 0-based indices of other points
+};
+
+// Builds the whole DXF text of the recorded points: one ENTITIES section on layer "Tavrix",
+// lines ended by CR LF, coordinates as "%10.3f". The entities follow the first switch that is
+// set:
+//   dxfDelaunay  every triangle of TriangulateDelaunay as a 3DFACE (third corner repeated),
+//                coordinates rounded to single precision first;
+//   dxfFaces     POINT for a point without neighbours and LINE for an edge on no face, in point
+//                order, then the three- and four-cornered faces of the connection graph as
+//                3DFACE, each set of corners once and no four-cornered face that contains a
+//                three-cornered one;
+//   dxfLines     POINT for a point without neighbours, otherwise a LINE to each lower-numbered
+//                neighbour;
+//   none         a POINT for every point.
+// Neighbour indices outside 0..count-1 and a point's own index are ignored.
+//
+// @param points        the recorded points in store order
+// @param settings      the conversion switches
+// @param faceCapacity  the face table's size; only tests pass a smaller one
+// @return the text, ready to be written byte for byte
+std::string BuildDxfText(const std::vector<DxfPoint>& points,
+                         const DxfSettings& settings,
+                         int faceCapacity = kMaxDxfFaces);
+
+}  // namespace tavrix

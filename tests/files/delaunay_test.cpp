@@ -1,0 +1,304 @@
+#include "files/delaunay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <libqhull_r/qhull_ra.h>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using Triple = std::array<int, 3>;
+
+Triple SortedTriple(const DelaunayTriangle& t) {
+  Triple k = {t.A, t.B, t.C};
+  std::sort(k.begin(), k.end());
+  return k;
+}
+
+std::set<Triple> FaceSet(const std::vector<DelaunayTriangle>& triangles) {
+  std::set<Triple> faces;
+  for (const DelaunayTriangle& t : triangles) {
+    faces.insert(SortedTriple(t));
+  }
+  return faces;
+}
+
+// The faces of the Delaunay tetrahedralisation computed by qhull (lower hull of the lifted
+// points, triangulated output), as sorted index triples.
+std::set<Triple> QhullFaces(const std::vector<DelaunayPoint>& points) {
+  std::vector<coordT> coordinates;
+  for (const DelaunayPoint& p : points) {
+    coordinates.push_back(p.X);
+    coordinates.push_back(p.Y);
+    coordinates.push_back(p.Z);
+  }
+  qhT qhStorage;
+  qhT* qh = &qhStorage;
+  QHULL_LIB_CHECK
+  qh_zero(qh, stderr);
+  char command[] = "qhull d Qbb Qt Qz";
+  std::set<Triple> faces;
+  const int exitCode = qh_new_qhull(
+      qh, 3, static_cast<int>(points.size()), coordinates.data(), False, command, nullptr, stderr);
+  EXPECT_EQ(exitCode, 0);
+  if (exitCode == 0) {
+    for (facetT* facet = qh->facet_list; facet != nullptr && facet->next != nullptr;
+         facet = facet->next) {
+      if (facet->upperdelaunay) {
+        continue;
+      }
+      std::array<int, 4> corners{};
+      int count = 0;
+      vertexT** vertexSlot = reinterpret_cast<vertexT**>(&facet->vertices->e[0].p);
+      while (vertexT* vertex = *vertexSlot++) {
+        if (count < 4) {
+          corners[count] = qh_pointid(qh, vertex->point);
+        }
+        ++count;
+      }
+      EXPECT_EQ(count, 4);
+      std::sort(corners.begin(), corners.end());
+      faces.insert({corners[0], corners[1], corners[2]});
+      faces.insert({corners[0], corners[1], corners[3]});
+      faces.insert({corners[0], corners[2], corners[3]});
+      faces.insert({corners[1], corners[2], corners[3]});
+    }
+  }
+  qh_freeqhull(qh, !qh_ALL);
+  int currentLong = 0;
+  int totalLong = 0;
+  qh_memfreeshort(qh, &currentLong, &totalLong);
+  return faces;
+}
+
+// Uniform points in a cube of side `scale`, from a fixed seed. The raw mt19937 sequence is fixed
+// by the standard, so every library draws the same cloud.
+std::vector<DelaunayPoint> RandomCloud(int count, double scale, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto draw = [&rng, scale] { return scale * (static_cast<double>(rng()) / 4294967296.0); };
+  std::vector<DelaunayPoint> points(static_cast<std::size_t>(count));
+  for (DelaunayPoint& p : points) {
+    p.X = draw();
+    p.Y = draw();
+    p.Z = draw();
+  }
+  return points;
+}
+
+std::string Describe(const std::set<Triple>& faces) {
+  std::string text;
+  int shown = 0;
+  for (const Triple& f : faces) {
+    if (shown++ == 5) {
+      text += " ...";
+      break;
+    }
+    text +=
+        " (" + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]) + ")";
+  }
+  return text;
+}
+
+// Whether point l comes before point r: by X, then Y, then Z.
+bool PointBefore(const DelaunayPoint& l, const DelaunayPoint& r) {
+  if (l.X != r.X) {
+    return l.X < r.X;
+  }
+  if (l.Y != r.Y) {
+    return l.Y < r.Y;
+  }
+  return l.Z < r.Z;
+}
+
+// The triangle's corners sorted in point order.
+std::array<DelaunayPoint, 3> PointKey(const std::vector<DelaunayPoint>& points,
+                                      const DelaunayTriangle& t) {
+  std::array<DelaunayPoint, 3> key = {points[t.A], points[t.B], points[t.C]};
+  std::sort(key.begin(), key.end(), PointBefore);
+  return key;
+}
+
+bool KeyBefore(const std::array<DelaunayPoint, 3>& l, const std::array<DelaunayPoint, 3>& r) {
+  return std::lexicographical_compare(l.begin(), l.end(), r.begin(), r.end(), PointBefore);
+}
+
+// Compares two face sets, naming a few of the faces that differ.
+void ExpectSameFaces(const std::set<Triple>& ours, const std::set<Triple>& expected) {
+  std::set<Triple> missing;
+  std::set<Triple> extra;
+  std::set_difference(expected.begin(),
+                      expected.end(),
+                      ours.begin(),
+                      ours.end(),
+                      std::inserter(missing, missing.end()));
+  std::set_difference(ours.begin(),
+                      ours.end(),
+                      expected.begin(),
+                      expected.end(),
+                      std::inserter(extra, extra.end()));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " faces missing:" << Describe(missing);
+  EXPECT_TRUE(extra.empty()) << extra.size() << " faces too many:" << Describe(extra);
+}
+
+struct CloudCase {
+  int count;
+  double scale;
+};
+
+TEST(TriangulateDelaunay, RandomCloudsMatchQhullAtEveryScale) {
+  const CloudCase cases[] = {
+      {20, 1.0},
+      {100, 1.0},
+      {250, 1.0},
+      {20, 1000.0},
+      {100, 1000.0},
+      {250, 1000.0},
+      {20, 0.001},
+      {100, 0.001},
+      {250, 0.001},
+  };
+  for (const CloudCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " points at scale " + std::to_string(c.scale));
+    const std::vector<DelaunayPoint> points = RandomCloud(c.count, c.scale, 20240611u);
+    const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(points);
+    const std::set<Triple> ours = FaceSet(triangles);
+    const std::set<Triple> expected = QhullFaces(points);
+    ASSERT_FALSE(expected.empty());
+
+    ExpectSameFaces(ours, expected);
+    EXPECT_EQ(triangles.size(), ours.size()) << "a face was delivered twice";
+
+    // Ascending order of the corners sorted in point order.
+    for (std::size_t i = 1; i < triangles.size(); ++i) {
+      ASSERT_TRUE(KeyBefore(PointKey(points, triangles[i - 1]), PointKey(points, triangles[i])))
+          << "triangles " << i - 1 << " and " << i << " out of order";
+    }
+  }
+}
+
+TEST(TriangulateDelaunay, AnotherSeedMatchesQhull) {
+  const std::vector<DelaunayPoint> points = RandomCloud(250, 1000.0, 7u);
+  ExpectSameFaces(FaceSet(TriangulateDelaunay(points)), QhullFaces(points));
+}
+
+// A cloud whose hull is a thin slab: the circumspheres of its hull tetrahedra are far larger
+// than the cloud, which is where a finite enclosing tetrahedron loses faces.
+TEST(TriangulateDelaunay, ThinSlabMatchesQhull) {
+  std::vector<DelaunayPoint> points = RandomCloud(120, 1.0, 99u);
+  for (DelaunayPoint& p : points) {
+    p.Z *= 0.01;
+  }
+  ExpectSameFaces(FaceSet(TriangulateDelaunay(points)), QhullFaces(points));
+}
+
+const std::vector<DelaunayPoint> kTetrahedron = {
+    {0.0, 0.0, 0.0},
+    {1.0, 0.0, 0.0},
+    {0.0, 1.0, 0.0},
+    {0.2, 0.3, 1.0},
+};
+
+TEST(TriangulateDelaunay, FourPointsGiveOneTetrahedronsFourFaces) {
+  const std::set<Triple> expected = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+  const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(kTetrahedron);
+  EXPECT_EQ(triangles.size(), 4u);
+  EXPECT_EQ(FaceSet(triangles), expected);
+}
+
+TEST(TriangulateDelaunay, TwoTetrahedraSharingAFaceGiveSevenFaces) {
+  // A triangle with an apex above and one below, far enough apart that the shared triangle is
+  // Delaunay (each apex lies outside the other tetrahedron's circumsphere).
+  const std::vector<DelaunayPoint> points = {
+      {0.0, 0.0, 0.0},
+      {1.0, 0.0, 0.0},
+      {0.0, 1.0, 0.0},
+      {0.3, 0.3, 1.0},
+      {0.3, 0.3, -1.0},
+  };
+  const std::set<Triple> expected = {
+      {0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}, {0, 1, 4}, {0, 2, 4}, {1, 2, 4}};
+  const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(points);
+  EXPECT_EQ(triangles.size(), 7u);
+  EXPECT_EQ(FaceSet(triangles), expected);
+}
+
+TEST(TriangulateDelaunay, EqualPointsAreTriangulatedOnceUnderTheirFirstIndex) {
+  // The tetrahedron's points shuffled, each given twice; a point with a non-finite coordinate
+  // is left out.
+  const std::vector<DelaunayPoint> points = {
+      kTetrahedron[3],
+      kTetrahedron[1],
+      kTetrahedron[3],
+      {NAN, 0.0, 0.0},
+      kTetrahedron[0],
+      kTetrahedron[2],
+      kTetrahedron[1],
+      kTetrahedron[0],
+      kTetrahedron[2],
+      {0.5, INFINITY, 0.5},
+  };
+  const std::set<Triple> expected = {{0, 1, 4}, {0, 1, 5}, {0, 4, 5}, {1, 4, 5}};
+  const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(points);
+  EXPECT_EQ(triangles.size(), 4u);
+  EXPECT_EQ(FaceSet(triangles), expected);
+}
+
+TEST(TriangulateDelaunay, ThreeOrFewerDistinctPointsGiveNoTriangles) {
+  const std::vector<std::vector<DelaunayPoint>> cases = {
+      {},
+      {{1.0, 2.0, 3.0}},
+      {{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}},
+      {{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {0.0, 5.0, 1.0}},
+      {{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {1.0, 2.0, 3.0}, {0.0, 5.0, 1.0}, {4.0, 5.0, 6.0}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    EXPECT_TRUE(TriangulateDelaunay(cases[i]).empty());
+  }
+}
+
+TEST(TriangulateDelaunay, PointsInOnePlaneGiveNoTetrahedra) {
+  // A facade measured at a constant Y: no tetrahedron has volume.
+  std::vector<DelaunayPoint> points = RandomCloud(40, 10.0, 5u);
+  for (DelaunayPoint& p : points) {
+    p.Y = 5.0;
+  }
+  EXPECT_TRUE(TriangulateDelaunay(points).empty());
+}
+
+TEST(TriangulateDelaunay, RegularGridStaysWithinItsPoints) {
+  // Every cube of the grid is cospherical: ties everywhere. The result must still name only
+  // input points, three distinct ones per triangle, each set of three once.
+  std::vector<DelaunayPoint> points;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      for (int k = 0; k < 4; ++k) {
+        points.push_back({1.0 * i, 1.0 * j, 1.0 * k});
+      }
+    }
+  }
+  const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(points);
+  EXPECT_FALSE(triangles.empty());
+  const int count = static_cast<int>(points.size());
+  for (const DelaunayTriangle& t : triangles) {
+    for (const int corner : {t.A, t.B, t.C}) {
+      ASSERT_GE(corner, 0);
+      ASSERT_LT(corner, count);
+    }
+    ASSERT_TRUE(t.A != t.B && t.B != t.C && t.A != t.C);
+  }
+  EXPECT_EQ(FaceSet(triangles).size(), triangles.size());
+}
+
+}  // namespace
+}  // namespace tavrix

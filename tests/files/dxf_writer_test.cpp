@@ -1,0 +1,262 @@
+#include "files/dxf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+DxfPoint Point(double x, double y, double z, std::initializer_list<int> links = {}) {
+  DxfPoint p;
+  p.X = x;
+  p.Y = y;
+  p.Z = z;
+  for (const int link : links) {
+    p.links[p.linkCount++] = link;
+  }
+  return p;
+}
+
+DxfSettings Settings(bool faces, bool lines, bool delaunay) {
+  DxfSettings s;
+  s.dxfFaces = faces;
+  s.dxfLines = lines;
+  s.dxfDelaunay = delaunay;
+  return s;
+}
+
+const DxfSettings kFacesMode = Settings(true, true, false);
+const DxfSettings kLinesMode = Settings(false, true, false);
+const DxfSettings kPointsMode = Settings(false, false, false);
+const DxfSettings kDelaunayMode = Settings(true, true, true);
+
+// The section around the entities.
+std::string Wrapped(const std::string& entities) {
+  return "   0\r\nSECTION\r\n   2\r\nENTITIES\r\n" + entities + "   0\r\nENDSEC\r\n   0\r\nEOF\r\n";
+}
+
+// Three mutually connected points, and a square ring 0-1-2-3 at Z = 0.5.
+const std::vector<DxfPoint> kTriangle = {
+    Point(0.0, 0.0, 0.0, {1, 2}),
+    Point(1.0, 0.0, 0.0, {0, 2}),
+    Point(0.0, 1.0, 0.0, {0, 1}),
+};
+const std::vector<DxfPoint> kSquareRing = {
+    Point(0.0, 0.0, 0.5, {1, 3}),
+    Point(2.0, 0.0, 0.5, {0, 2}),
+    Point(2.0, 2.0, 0.5, {1, 3}),
+    Point(0.0, 2.0, 0.5, {0, 2}),
+};
+const std::vector<DxfPoint> kSquareWithDiagonal = {
+    Point(0.0, 0.0, 0.5, {1, 2, 3}),
+    Point(2.0, 0.0, 0.5, {0, 2}),
+    Point(2.0, 2.0, 0.5, {0, 1, 3}),
+    Point(0.0, 2.0, 0.5, {0, 2}),
+};
+const std::vector<DxfPoint> kChain = {
+    Point(1.0, 2.0, 3.0, {1}),
+    Point(-1.5, 12345.6789, 0.25, {0, 2}),
+    Point(4.0, 5.0, 6.0, {1}),
+};
+
+TEST(BuildDxfText, NoPointsGiveAnEmptySection) {
+  EXPECT_EQ(BuildDxfText({}, kFacesMode),
+            "   0\r\nSECTION\r\n   2\r\nENTITIES\r\n   0\r\nENDSEC\r\n   0\r\nEOF\r\n");
+}
+
+TEST(BuildDxfText, AllSwitchesOffWriteEveryPointAsPoint) {
+  EXPECT_EQ(BuildDxfText(kChain, kPointsMode),
+            "   0\r\nSECTION\r\n"
+            "   2\r\nENTITIES\r\n"
+            "   0\r\nPOINT\r\n   8\r\nTavrix\r\n"
+            "   10\r\n     1.000\r\n   20\r\n     2.000\r\n   30\r\n     3.000\r\n"
+            "   0\r\nPOINT\r\n   8\r\nTavrix\r\n"
+            "   10\r\n    -1.500\r\n   20\r\n 12345.679\r\n   30\r\n     0.250\r\n"
+            "   0\r\nPOINT\r\n   8\r\nTavrix\r\n"
+            "   10\r\n     4.000\r\n   20\r\n     5.000\r\n   30\r\n     6.000\r\n"
+            "   0\r\nENDSEC\r\n"
+            "   0\r\nEOF\r\n");
+}
+
+TEST(BuildDxfText, TriangleBecomesOneFaceWithItsThirdCornerRepeated) {
+  EXPECT_EQ(BuildDxfText(kTriangle, kFacesMode),
+            Wrapped("   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     1.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"
+                    "   12\r\n     0.000\r\n   22\r\n     1.000\r\n   32\r\n     0.000\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     1.000\r\n   33\r\n     0.000\r\n"));
+}
+
+TEST(BuildDxfText, SquareRingBecomesOneFourCorneredFace) {
+  EXPECT_EQ(BuildDxfText(kSquareRing, kFacesMode),
+            Wrapped("   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     0.000\r\n   30\r\n     0.500\r\n"
+                    "   11\r\n     2.000\r\n   21\r\n     0.000\r\n   31\r\n     0.500\r\n"
+                    "   12\r\n     2.000\r\n   22\r\n     2.000\r\n   32\r\n     0.500\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     2.000\r\n   33\r\n     0.500\r\n"));
+}
+
+TEST(BuildDxfText, DiagonalSplitsTheSquareIntoTwoThreeCorneredFaces) {
+  EXPECT_EQ(BuildDxfText(kSquareWithDiagonal, kFacesMode),
+            Wrapped("   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     0.000\r\n   30\r\n     0.500\r\n"
+                    "   11\r\n     2.000\r\n   21\r\n     0.000\r\n   31\r\n     0.500\r\n"
+                    "   12\r\n     2.000\r\n   22\r\n     2.000\r\n   32\r\n     0.500\r\n"
+                    "   13\r\n     2.000\r\n   23\r\n     2.000\r\n   33\r\n     0.500\r\n"
+                    "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     0.000\r\n   30\r\n     0.500\r\n"
+                    "   11\r\n     2.000\r\n   21\r\n     2.000\r\n   31\r\n     0.500\r\n"
+                    "   12\r\n     0.000\r\n   22\r\n     2.000\r\n   32\r\n     0.500\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     2.000\r\n   33\r\n     0.500\r\n"));
+}
+
+// A chain 0-1-2 has no face: in both the faces and the lines mode each connection is one LINE
+// from the higher-numbered point to the lower one.
+TEST(BuildDxfText, ChainWithoutFacesIsWrittenAsLines) {
+  const std::string lines =
+      "   0\r\nLINE\r\n   8\r\nTavrix\r\n"
+      "   10\r\n    -1.500\r\n   20\r\n 12345.679\r\n   30\r\n     0.250\r\n"
+      "   11\r\n     1.000\r\n   21\r\n     2.000\r\n   31\r\n     3.000\r\n"
+      "   0\r\nLINE\r\n   8\r\nTavrix\r\n"
+      "   10\r\n     4.000\r\n   20\r\n     5.000\r\n   30\r\n     6.000\r\n"
+      "   11\r\n    -1.500\r\n   21\r\n 12345.679\r\n   31\r\n     0.250\r\n";
+  EXPECT_EQ(BuildDxfText(kChain, kFacesMode), Wrapped(lines));
+  EXPECT_EQ(BuildDxfText(kChain, kLinesMode), Wrapped(lines));
+}
+
+// In the faces mode, points and lines come in point order before every face.
+TEST(BuildDxfText, FacesModeWritesPointsAndLinesBeforeFaces) {
+  const std::vector<DxfPoint> points = {
+      Point(0.0, 0.0, 0.0, {1, 2}),
+      Point(1.0, 0.0, 0.0, {0, 2}),
+      Point(0.0, 1.0, 0.0, {0, 1, 4}),
+      Point(7.0, 7.0, 7.0),
+      Point(0.0, 3.0, 0.0, {2}),
+  };
+  EXPECT_EQ(BuildDxfText(points, kFacesMode),
+            Wrapped("   0\r\nPOINT\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     7.000\r\n   20\r\n     7.000\r\n   30\r\n     7.000\r\n"
+                    "   0\r\nLINE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     3.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     0.000\r\n   21\r\n     1.000\r\n   31\r\n     0.000\r\n"
+                    "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     1.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"
+                    "   12\r\n     0.000\r\n   22\r\n     1.000\r\n   32\r\n     0.000\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     1.000\r\n   33\r\n     0.000\r\n"));
+}
+
+TEST(BuildDxfText, PointWithoutConnectionsIsAPointInEveryModeButDelaunay) {
+  const std::vector<DxfPoint> points = {Point(1.0, 2.0, 3.0)};
+  const std::string point = Wrapped(
+      "   0\r\nPOINT\r\n   8\r\nTavrix\r\n"
+      "   10\r\n     1.000\r\n   20\r\n     2.000\r\n   30\r\n     3.000\r\n");
+  EXPECT_EQ(BuildDxfText(points, kFacesMode), point);
+  EXPECT_EQ(BuildDxfText(points, kLinesMode), point);
+  EXPECT_EQ(BuildDxfText(points, kPointsMode), point);
+  EXPECT_EQ(BuildDxfText(points, kDelaunayMode), Wrapped(""));
+}
+
+// The Delaunay triangles in ascending order of their sorted points, corners in stored order,
+// coordinates rounded to single precision (65536.003 is 65536 as a float); connections are
+// ignored.
+TEST(BuildDxfText, DelaunayModeWritesOnlyTheTrianglesInSinglePrecision) {
+  const std::vector<DxfPoint> points = {
+      Point(0.0, 0.0, 0.0, {1}),
+      Point(65536.003, 0.0, 0.0, {0}),
+      Point(0.0, 1.0, 0.0),
+      Point(0.2, 0.3, 1.0),
+  };
+  EXPECT_EQ(BuildDxfText(points, kDelaunayMode),
+            Wrapped("   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.200\r\n   20\r\n     0.300\r\n   30\r\n     1.000\r\n"
+                    "   11\r\n     0.000\r\n   21\r\n     1.000\r\n   31\r\n     0.000\r\n"
+                    "   12\r\n     0.000\r\n   22\r\n     0.000\r\n   32\r\n     0.000\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     0.000\r\n   33\r\n     0.000\r\n"
+                    "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n 65536.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     0.000\r\n   21\r\n     1.000\r\n   31\r\n     0.000\r\n"
+                    "   12\r\n     0.000\r\n   22\r\n     0.000\r\n   32\r\n     0.000\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     0.000\r\n   33\r\n     0.000\r\n"
+                    "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n 65536.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     0.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"
+                    "   12\r\n     0.200\r\n   22\r\n     0.300\r\n   32\r\n     1.000\r\n"
+                    "   13\r\n     0.200\r\n   23\r\n     0.300\r\n   33\r\n     1.000\r\n"
+                    "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n 65536.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     0.200\r\n   21\r\n     0.300\r\n   31\r\n     1.000\r\n"
+                    "   12\r\n     0.000\r\n   22\r\n     1.000\r\n   32\r\n     0.000\r\n"
+                    "   13\r\n     0.000\r\n   23\r\n     1.000\r\n   33\r\n     0.000\r\n"));
+  EXPECT_EQ(BuildDxfText(points, Settings(false, false, true)),
+            BuildDxfText(points, kDelaunayMode));
+}
+
+// With the face table full, a face found is not recorded and its edges come out as lines.
+TEST(BuildDxfText, FullFaceTableTurnsFurtherFacesIntoLines) {
+  EXPECT_EQ(BuildDxfText(kTriangle, kFacesMode, 0),
+            Wrapped("   0\r\nLINE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     1.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     0.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"
+                    "   0\r\nLINE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     1.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     0.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"
+                    "   0\r\nLINE\r\n   8\r\nTavrix\r\n"
+                    "   10\r\n     0.000\r\n   20\r\n     1.000\r\n   30\r\n     0.000\r\n"
+                    "   11\r\n     1.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"));
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// 23 groups of 21 points, each group fully connected (20 neighbours per point): the search finds
+// 380 faces per point, 183,540 in all, more than the table holds. The first groups come out as
+// faces; the last groups, searched after the table filled, as their 210 edges each.
+TEST(BuildDxfText, GraphWithMoreFacesThanTheTableStaysWithinIt) {
+  std::vector<DxfPoint> points;
+  for (int group = 0; group < 23; ++group) {
+    for (int k = 0; k < 21; ++k) {
+      DxfPoint p = Point(group, k, k * k);
+      for (int other = 0; other < 21; ++other) {
+        if (other != k) {
+          p.links[p.linkCount++] = group * 21 + other;
+        }
+      }
+      points.push_back(p);
+    }
+  }
+  const std::string text = BuildDxfText(points, kFacesMode);
+  EXPECT_EQ(text.substr(text.size() - 11), "   0\r\nEOF\r\n");
+  EXPECT_EQ(Occurrences(text, "   10\r\n     0.000\r\n   20\r\n"),
+            Occurrences(text, "3DFACE\r\n   8\r\nTavrix\r\n   10\r\n     0.000\r\n"));
+  EXPECT_GT(Occurrences(text, "3DFACE\r\n   8\r\nTavrix\r\n   10\r\n     0.000\r\n"), 0);
+  EXPECT_EQ(Occurrences(text, "   10\r\n    22.000\r\n"), 210);
+  EXPECT_EQ(Occurrences(text, "LINE\r\n   8\r\nTavrix\r\n   10\r\n    22.000\r\n"), 210);
+}
+
+// Neighbour entries that name no other point, and a count beyond the table, are not followed.
+TEST(BuildDxfText, MalformedLinksAreIgnored) {
+  DxfPoint selfAndOutside = Point(0.0, 0.0, 0.0, {0, -1, 3, 1000});
+  DxfPoint overfull = Point(1.0, 0.0, 0.0);
+  overfull.linkCount = 25;
+  overfull.links.fill(7);
+  DxfPoint negativeCount = Point(0.0, 1.0, 0.0, {0});
+  negativeCount.linkCount = -3;
+  const std::vector<DxfPoint> points = {selfAndOutside, overfull, negativeCount};
+  const std::vector<DxfPoint> clean = {
+      Point(0.0, 0.0, 0.0), Point(1.0, 0.0, 0.0), Point(0.0, 1.0, 0.0)};
+  for (const DxfSettings& settings : {kFacesMode, kLinesMode}) {
+    EXPECT_EQ(BuildDxfText(points, settings), BuildDxfText(clean, settings));
+  }
+}
+
+}  // namespace
+}  // namespace tavrix
