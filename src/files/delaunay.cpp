@@ -387,6 +387,20 @@ class Triangulator final {
   std::vector<CavityFace> cavity_;
 };
 
+// Centre of the bounding box of the points, ((minX + maxX) / 2, ...); the origin for none.
+Vec3 BoxCentre(const std::vector<Vec3>& points) {
+  if (points.empty()) {
+    return {0.0, 0.0, 0.0};
+  }
+  Vec3 low = points[0];
+  Vec3 high = points[0];
+  for (const Vec3& p : points) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  return {(low.x + high.x) / 2.0, (low.y + high.y) / 2.0, (low.z + high.z) / 2.0};
+}
+
 bool PointLess(const DelaunayPoint& l, const DelaunayPoint& r) {
   if (l.X != r.X) {
     return l.X < r.X;
@@ -420,10 +434,20 @@ std::vector<DelaunayTriangle> TriangulateDelaunay(const std::vector<DelaunayPoin
                           order.end(),
                           [&points](int l, int r) { return PointEqual(points[l], points[r]); }),
               order.end());
+
+  // The geometry works on coordinates relative to the centre of the bounding box. The
+  // circumsphere is solved from squared coordinates, so map-grid coordinates of millions of
+  // metres would leave too few digits for the in-sphere decisions and tangle the tetrahedra;
+  // relative to the centre the points keep their full precision. Order and equality were
+  // decided on the coordinates as given.
   std::vector<Vec3> sorted;
   sorted.reserve(order.size());
   for (const int i : order) {
     sorted.push_back({points[i].X, points[i].Y, points[i].Z});
+  }
+  const Vec3 centre = BoxCentre(sorted);
+  for (Vec3& p : sorted) {
+    p = Minus(p, centre);
   }
 
   Triangulator triangulator(sorted);

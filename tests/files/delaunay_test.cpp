@@ -201,6 +201,23 @@ TEST(TriangulateDelaunay, ThinSlabMatchesQhull) {
   ExpectSameFaces(FaceSet(TriangulateDelaunay(points)), QhullFaces(points));
 }
 
+// Map-grid coordinates: a 20 m cloud ten thousand kilometres from the origin. qhull is given the
+// same cloud moved to the origin (the subtraction is exact), so both see the same geometry.
+TEST(TriangulateDelaunay, CloudFarFromTheOriginMatchesQhull) {
+  const double offset = 1.0e7;
+  std::vector<DelaunayPoint> points = RandomCloud(250, 20.0, 1u);
+  for (DelaunayPoint& p : points) {
+    p.X += offset;
+    p.Y += offset;
+  }
+  std::vector<DelaunayPoint> moved = points;
+  for (DelaunayPoint& p : moved) {
+    p.X -= offset;
+    p.Y -= offset;
+  }
+  ExpectSameFaces(FaceSet(TriangulateDelaunay(points)), QhullFaces(moved));
+}
+
 const std::vector<DelaunayPoint> kTetrahedron = {
     {0.0, 0.0, 0.0},
     {1.0, 0.0, 0.0},
