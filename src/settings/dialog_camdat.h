@@ -1,0 +1,119 @@
+#pragma once
+
+#include "store/records.h"
+
+#include <array>
+#include <string>
+
+namespace tavrix {
+
+class MessagePort;
+class SettingsPort;
+
+// Logic of the modal camera specification dialog (caption "カメラ諸元："+ photo name). It holds
+// the eighteen camera values as text, one string per value, as the boxes show them; a value
+// becomes a number only when a button parses it. The first sixteen values have a box; cx0 and
+// cy0 have none and always come back as half of cw and ch once a button has parsed the values.
+class CDialog_CAMDAT final {
+ public:
+  // The values in box order; cx0 and cy0 last.
+  enum Value : int {
+    cf,
+    cw,
+    ch,
+    x0,
+    y0,
+    k1,
+    k2,
+    k3,
+    kp1,
+    kp2,
+    p1,
+    p2,
+    p3,
+    p4,
+    p5,
+    p6,
+    cx0,
+    cy0,
+  };
+  static constexpr int kValueCount = 18;
+  static constexpr int kBoxCount = 16;  // values cf .. p6
+
+  // Texts of the window's controls.
+  static constexpr const char* kResourceCaption = "カメラ諸元";
+  static constexpr std::array<const char*, kBoxCount> kBoxLabels = {
+      "焦点距離(mm)",
+      "CCDサイズ(mm)　横",
+      "縦",
+      "主点位置のずれ(mm)　ｘ",
+      "ｙ",
+      "歪曲収差係数　Ｋ１",
+      "Ｋ２",
+      "Ｋ３",
+      "Ｐ１",
+      "Ｐ２",
+      "平面度歪み係数　ｐ１",
+      "ｐ２",
+      "ｐ３",
+      "ｐ４",
+      "ｐ５",
+      "ｐ６",
+  };
+  static constexpr const char* kRegistryButton = "ﾚｼﾞｽﾄﾘに記録";
+  static constexpr const char* kDefaultsButton = "初期設定";
+  static constexpr const char* kOkButton = "登　録";
+  static constexpr const char* kCancelButton = "ｷｬﾝｾﾙ";
+
+  // Neither port is owned; both outlive the dialog.
+  CDialog_CAMDAT(SettingsPort* registry, MessagePort* messages);
+
+  // Fills the dialog for photo `photoName`: caption "カメラ諸元：" + name; cf, cw, ch, cx0 and cy0
+  // formatted "%9.3f", the other thirteen "%9.6f".
+  void Open(const std::string& photoName, const CameraSpec& values);
+
+  const std::string& Caption() const { return caption_; }
+  const std::string& PhotoName() const { return photoName_; }
+
+  // The text of `value` as its box shows it.
+  const std::string& Text(int value) const { return texts_[value]; }
+  // The user changed the text of box `value`.
+  void SetText(int value, const std::string& text) { texts_[value] = text; }
+
+  // The eighteen texts parsed with "%lf". A text that holds no number yields the number it held
+  // when it was last read (on opening or by a button), so a typing slip never becomes a zero
+  // focal length or sensor size.
+  CameraSpec Values() const;
+
+  // 登　録: parses the values, reformats them, sets cx0 and cy0 to "%9.3f" of cw * 0.5 and
+  // ch * 0.5. The caller then closes the dialog with OK and takes Values().
+  void OnOkClicked();
+
+  // ﾚｼﾞｽﾄﾘに記録: as 登　録, then writes the eighteen texts to section "CAMDAT" (cf, cw, ch, cx0,
+  // cy0, x0, y0, k1, k2, k3, kp1, kp2, p1 .. p6) and shows "レジストリに記録しました！". The
+  // dialog stays open; the store is not touched.
+  void OnRegistryClicked();
+
+  // 初期設定: x0 .. p6 become "%9.6f" of 0; cf, cw and ch keep their texts, typed or not. The
+  // registry is not touched.
+  void OnDefaultsClicked();
+
+  // The default camera of section "CAMDAT", each key read with "%lf". An absent key, or one that
+  // holds no number, gives its default: cf 6.5, cw 7.066, ch 5.3, cx0 3.533, cy0 2.65, the
+  // thirteen corrections 0.
+  static CameraSpec ReadRegistryDefaults(const SettingsPort& registry);
+
+ private:
+  // Parses every text into numbers_ (keeping the old number where a text holds none) and
+  // reformats the texts from them, with cx0 and cy0 recomputed from cw and ch.
+  void ReadAndReformat();
+
+  SettingsPort* registry_;
+  MessagePort* messages_;
+  std::string caption_ = kResourceCaption;
+  std::string photoName_;
+  std::array<std::string, kValueCount> texts_;
+  CameraSpec numbers_;  // the values as last read
+};
+
+}  // namespace tavrix

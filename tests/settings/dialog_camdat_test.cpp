@@ -1,0 +1,200 @@
+#include "settings/dialog_camdat.h"
+
+#include "store/records.h"
+#include "support/recording_message_port.h"
+#include "support/recording_settings_port.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using support::RecordingMessagePort;
+using support::RecordingSettingsPort;
+
+// The texts of all eighteen values, in box order with cx0 and cy0 last.
+std::vector<std::string> TextsOf(const CDialog_CAMDAT& dialog) {
+  std::vector<std::string> texts;
+  for (int value = 0; value < CDialog_CAMDAT::kValueCount; ++value) {
+    texts.push_back(dialog.Text(value));
+  }
+  return texts;
+}
+
+struct CamdatFixture {
+  CamdatFixture() : dialog(&registry, &messages) {}
+  RecordingSettingsPort registry;
+  RecordingMessagePort messages;
+  CDialog_CAMDAT dialog;
+};
+
+TEST(DialogCamdat, EmptyRegistryGivesTheDefaultCameraFormattedForTheBoxes) {
+  CamdatFixture f;
+  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(f.registry));
+  EXPECT_EQ(f.dialog.Caption(), "カメラ諸元：a.jpg");
+  const std::string zero = " 0.000000";
+  EXPECT_EQ(TextsOf(f.dialog),
+            (std::vector<std::string>{"    6.500",
+                                      "    7.066",
+                                      "    5.300",
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      "    3.533",
+                                      "    2.650"}));
+}
+
+TEST(DialogCamdat, RegistryValuesAreReadWithCConversionsAndBadOnesFallBackToDefaults) {
+  RecordingSettingsPort registry;
+  registry.values[{"CAMDAT", "cf"}] = "   12.300";
+  registry.values[{"CAMDAT", "cw"}] = "abc";
+  registry.values[{"CAMDAT", "k1"}] = " 1.5e-3xyz";
+  registry.values[{"LIN", "ch"}] = "9.0";  // another section: not read
+  const CameraSpec camera = CDialog_CAMDAT::ReadRegistryDefaults(registry);
+  EXPECT_EQ(camera.cf, 12.3);
+  EXPECT_EQ(camera.cw, 7.066);
+  EXPECT_EQ(camera.ch, 5.3);
+  EXPECT_EQ(camera.k1, 1.5e-3);
+  EXPECT_EQ(camera.cx0, 3.533);
+  EXPECT_EQ(camera.cy0, 2.65);
+}
+
+TEST(DialogCamdat, OkReformatsTypedTextAndPutsTheImageCentreInTheMiddleOfTheSensor) {
+  CamdatFixture f;
+  CameraSpec camera;
+  camera.cf = 6.5;
+  camera.cw = 7.066;
+  camera.ch = 5.3;
+  camera.cx0 = 1.0;  // off-centre values are not kept
+  camera.cy0 = 1.0;
+  f.dialog.Open("a.jpg", camera);
+  f.dialog.SetText(CDialog_CAMDAT::cf, "8");
+  f.dialog.SetText(CDialog_CAMDAT::cw, "6.4 mm");
+  f.dialog.SetText(CDialog_CAMDAT::ch, "  4.8");
+  f.dialog.SetText(CDialog_CAMDAT::k1, "-1.25e-4");
+  f.dialog.SetText(CDialog_CAMDAT::p6, "0.1234567");
+  f.dialog.OnOkClicked();
+
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cf), "    8.000");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cw), "    6.400");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::ch), "    4.800");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::k1), "-0.000125");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::p6), " 0.123457");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cx0), "    3.200");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cy0), "    2.400");
+  // The values handed on are those of the texts, rounded as shown.
+  const CameraSpec values = f.dialog.Values();
+  EXPECT_EQ(values.p6, 0.123457);
+  EXPECT_EQ(values.cx0, 3.2);
+  EXPECT_TRUE(f.messages.messages.empty());
+  EXPECT_TRUE(f.registry.writes.empty());
+}
+
+TEST(DialogCamdat, TextWithoutNumberKeepsTheValueLastRead) {
+  CamdatFixture f;
+  CameraSpec camera;
+  camera.cf = 6.5;
+  camera.cw = 7.066;
+  f.dialog.Open("a.jpg", camera);
+  f.dialog.SetText(CDialog_CAMDAT::cf, "");
+  f.dialog.SetText(CDialog_CAMDAT::cw, "x7");
+  f.dialog.OnOkClicked();
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cf), "    6.500");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cw), "    7.066");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cx0), "    3.533");
+}
+
+TEST(DialogCamdat, RegistryButtonWritesEighteenKeysInOrderAsShownAndStaysOpen) {
+  CamdatFixture f;
+  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(f.registry));
+  f.dialog.SetText(CDialog_CAMDAT::cw, "6.4");
+  f.dialog.SetText(CDialog_CAMDAT::y0, "0.01");
+  f.dialog.OnRegistryClicked();
+
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cw), "    6.400");
+  EXPECT_EQ(f.messages.messages, (std::vector<std::string>{"レジストリに記録しました！"}));
+  std::vector<std::string> written;
+  for (const RecordingSettingsPort::Write& write : f.registry.writes) {
+    EXPECT_EQ(write.section, "CAMDAT");
+    written.push_back(write.key + "=" + write.value);
+  }
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"cf=    6.500",
+                                      "cw=    6.400",
+                                      "ch=    5.300",
+                                      "cx0=    3.200",
+                                      "cy0=    2.650",
+                                      "x0= 0.000000",
+                                      "y0= 0.010000",
+                                      "k1= 0.000000",
+                                      "k2= 0.000000",
+                                      "k3= 0.000000",
+                                      "kp1= 0.000000",
+                                      "kp2= 0.000000",
+                                      "p1= 0.000000",
+                                      "p2= 0.000000",
+                                      "p3= 0.000000",
+                                      "p4= 0.000000",
+                                      "p5= 0.000000",
+                                      "p6= 0.000000"}));
+  // What was written reads back as the same camera.
+  const CameraSpec reread = CDialog_CAMDAT::ReadRegistryDefaults(f.registry);
+  EXPECT_EQ(reread.cw, 6.4);
+  EXPECT_EQ(reread.cx0, 3.2);
+  EXPECT_EQ(reread.y0, 0.01);
+}
+
+TEST(DialogCamdat, DefaultsZeroTheCorrectionsAndKeepFocalLengthAndSensor) {
+  CamdatFixture f;
+  CameraSpec camera;
+  camera.cf = 6.5;
+  camera.cw = 7.066;
+  camera.ch = 5.3;
+  camera.cx0 = 3.533;
+  camera.cy0 = 2.65;
+  camera.x0 = 0.1;
+  camera.k3 = 2.0;
+  camera.p6 = -1.0;
+  f.dialog.Open("a.jpg", camera);
+  f.dialog.SetText(CDialog_CAMDAT::cf, "35");  // typed, not yet read by a button
+  f.dialog.OnDefaultsClicked();
+
+  const std::string zero = " 0.000000";
+  EXPECT_EQ(TextsOf(f.dialog),
+            (std::vector<std::string>{"35",
+                                      "    7.066",
+                                      "    5.300",
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      "    3.533",
+                                      "    2.650"}));
+  EXPECT_TRUE(f.registry.writes.empty());
+  EXPECT_TRUE(f.messages.messages.empty());
+}
+
+}  // namespace
+}  // namespace tavrix
