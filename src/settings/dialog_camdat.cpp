@@ -140,6 +140,9 @@ void CDialog_CAMDAT::OnOkClicked() { ReadAndReformat(); }
 
 void CDialog_CAMDAT::OnRegistryClicked() {
   ReadAndReformat();
+  if (registry_ == nullptr) {
+    return;
+  }
   for (const int value : kRegistryOrder) {
     registry_->WriteString(kSection, kKeys[value], texts_[value]);
   }
@@ -152,10 +155,12 @@ void CDialog_CAMDAT::OnDefaultsClicked() {
   }
 }
 
-CameraSpec CDialog_CAMDAT::ReadRegistryDefaults(const SettingsPort& registry) {
+CameraSpec CDialog_CAMDAT::ReadRegistryDefaults(const SettingsPort* registry) {
   CameraSpec values;
   for (int value = 0; value < kValueCount; ++value) {
-    const std::string text = registry.ReadString(kSection, kKeys[value], kDefaults[value]);
+    const std::string text = registry == nullptr
+                                 ? std::string(kDefaults[value])
+                                 : registry->ReadString(kSection, kKeys[value], kDefaults[value]);
     const std::optional<double> number = ParseDouble(text);
     values.*kFields[value] = number ? *number : *ParseDouble(kDefaults[value]);
   }

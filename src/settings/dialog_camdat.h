@@ -65,7 +65,8 @@ class CDialog_CAMDAT final {
   static constexpr const char* kOkButton = "登　録";
   static constexpr const char* kCancelButton = "ｷｬﾝｾﾙ";
 
-  // Neither port is owned; both outlive the dialog.
+  // Neither port is owned; both outlive the dialog. Without a registry (null) ﾚｼﾞｽﾄﾘに記録 only
+  // reformats the texts.
   CDialog_CAMDAT(SettingsPort* registry, MessagePort* messages);
 
   // Fills the dialog for photo `photoName`: caption "カメラ諸元：" + name; cf, cw, ch, cx0 and cy0
@@ -100,8 +101,8 @@ class CDialog_CAMDAT final {
 
   // The default camera of section "CAMDAT", each key read with "%lf". An absent key, or one that
   // holds no number, gives its default: cf 6.5, cw 7.066, ch 5.3, cx0 3.533, cy0 2.65, the
-  // thirteen corrections 0.
-  static CameraSpec ReadRegistryDefaults(const SettingsPort& registry);
+  // thirteen corrections 0. A null registry gives all the defaults.
+  static CameraSpec ReadRegistryDefaults(const SettingsPort* registry);
 
  private:
   // Parses every text into numbers_ (keeping the old number where a text holds none) and

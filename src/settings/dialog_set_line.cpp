@@ -22,6 +22,9 @@ void CDialog_SetLINE::Open(const std::string& photoTitle, const LineSettings& se
 }
 
 void CDialog_SetLINE::OnSelectClicked(int style) {
+  if (colorChooser_ == nullptr) {
+    return;
+  }
   const std::optional<int> chosen = colorChooser_->ChooseColor();
   if (chosen) {
     colors_[style] = *chosen;
@@ -37,6 +40,9 @@ void CDialog_SetLINE::OnResetClicked() {
 }
 
 void CDialog_SetLINE::OnRegistryClicked() {
+  if (registry_ == nullptr) {
+    return;
+  }
   for (int style = 0; style < kStyleCount; ++style) {
     registry_->WriteString(
         kLineSettingsSection, LineColorKey(style), Format("%15i", colors_[style]));

@@ -34,7 +34,8 @@ class CDialog_SetLINE final {
   static constexpr const char* kResetButton = "初期化";
   static constexpr const char* kRegistryButton = "レジストリに記録";
 
-  // None of the ports is owned; all outlive the dialog.
+  // None of the ports is owned; all outlive the dialog. Without a registry (null) レジストリに記録
+  // does nothing; without a colour chooser 選択 does nothing.
   CDialog_SetLINE(SettingsPort* registry, MessagePort* messages, ColorPort* colors);
 
   // Fills the dialog from `settings`: widths formatted "%4i", colours copied; caption

@@ -77,7 +77,7 @@ CameraCommandResult RunCameraSpecificationCommand(const SettingsServices& servic
     imageHeight = stored.imageHeight;
     initial = CameraSpecOf(stored);
   } else {
-    initial = CDialog_CAMDAT::ReadRegistryDefaults(*services.registry);
+    initial = CDialog_CAMDAT::ReadRegistryDefaults(services.registry);
   }
 
   CDialog_CAMDAT dialog(services.registry, services.messages);

@@ -11,12 +11,13 @@ class SettingsDialogPort;
 class SettingsPort;
 struct LineSettings;
 
-// What the settings commands work with. None of the pointers is owned.
+// What the settings commands work with. None of the pointers is owned. The store, the message
+// port and the dialog port are required; the registry and the colour chooser may be null.
 struct SettingsServices {
   CData* store = nullptr;                 // the project data store, engine attached
   MessagePort* messages = nullptr;        // message boxes
-  SettingsPort* registry = nullptr;       // the per-user registry
-  ColorPort* colors = nullptr;            // colour chooser of the line settings dialog
+  SettingsPort* registry = nullptr;       // the per-user registry; null: defaults, no writes
+  ColorPort* colors = nullptr;            // colour chooser of the line settings; null: none
   SettingsDialogPort* dialogs = nullptr;  // runs the modal dialogs
 };
 

@@ -33,7 +33,7 @@ struct CamdatFixture {
 
 TEST(DialogCamdat, EmptyRegistryGivesTheDefaultCameraFormattedForTheBoxes) {
   CamdatFixture f;
-  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(f.registry));
+  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&f.registry));
   EXPECT_EQ(f.dialog.Caption(), "カメラ諸元：a.jpg");
   const std::string zero = " 0.000000";
   EXPECT_EQ(TextsOf(f.dialog),
@@ -63,7 +63,7 @@ TEST(DialogCamdat, RegistryValuesAreReadWithCConversionsAndBadOnesFallBackToDefa
   registry.values[{"CAMDAT", "cw"}] = "abc";
   registry.values[{"CAMDAT", "k1"}] = " 1.5e-3xyz";
   registry.values[{"LIN", "ch"}] = "9.0";  // another section: not read
-  const CameraSpec camera = CDialog_CAMDAT::ReadRegistryDefaults(registry);
+  const CameraSpec camera = CDialog_CAMDAT::ReadRegistryDefaults(&registry);
   EXPECT_EQ(camera.cf, 12.3);
   EXPECT_EQ(camera.cw, 7.066);
   EXPECT_EQ(camera.ch, 5.3);
@@ -119,7 +119,7 @@ TEST(DialogCamdat, TextWithoutNumberKeepsTheValueLastRead) {
 
 TEST(DialogCamdat, RegistryButtonWritesEighteenKeysInOrderAsShownAndStaysOpen) {
   CamdatFixture f;
-  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(f.registry));
+  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&f.registry));
   f.dialog.SetText(CDialog_CAMDAT::cw, "6.4");
   f.dialog.SetText(CDialog_CAMDAT::y0, "0.01");
   f.dialog.OnRegistryClicked();
@@ -151,7 +151,7 @@ TEST(DialogCamdat, RegistryButtonWritesEighteenKeysInOrderAsShownAndStaysOpen) {
                                       "p5= 0.000000",
                                       "p6= 0.000000"}));
   // What was written reads back as the same camera.
-  const CameraSpec reread = CDialog_CAMDAT::ReadRegistryDefaults(f.registry);
+  const CameraSpec reread = CDialog_CAMDAT::ReadRegistryDefaults(&f.registry);
   EXPECT_EQ(reread.cw, 6.4);
   EXPECT_EQ(reread.cx0, 3.2);
   EXPECT_EQ(reread.y0, 0.01);

@@ -226,6 +226,32 @@ TEST(CameraSpecificationCommand, RegisteredFlagWithoutStoredPhotoIsRefusedWithou
   EXPECT_EQ(f.scene.messages.messages, (Messages{"写真名が登録されていません！"}));
 }
 
+TEST(SettingsCommands, WithoutRegistryAndColourChooserDefaultsServeAndTheirButtonsDoNothing) {
+  CommandFixture f;
+  SettingsServices services = f.Services();
+  services.registry = nullptr;
+  services.colors = nullptr;
+  std::string shownWidth;
+  f.dialogs.camera = [&shownWidth](CDialog_CAMDAT* dialog) {
+    shownWidth = dialog->Text(CDialog_CAMDAT::cw);
+    dialog->OnRegistryClicked();
+    return PressCameraOk(dialog);
+  };
+  EXPECT_EQ(RunCameraSpecificationCommand(services, NewImage("n.jpg")).outcome,
+            CameraCommandOutcome::Registered);
+  EXPECT_EQ(shownWidth, "    7.066");
+
+  LineSettings settings;
+  f.dialogs.line = [](CDialog_SetLINE* dialog) {
+    dialog->OnSelectClicked(0);
+    dialog->OnRegistryClicked();
+    return 1;
+  };
+  EXPECT_TRUE(RunLineSettingsCommand(services, "n.jpg", &settings));
+  EXPECT_EQ(settings.styles[0].color, 255);
+  EXPECT_TRUE(f.scene.messages.messages.empty());
+}
+
 // ---- 外部標定要素 ----
 
 TEST(ExteriorOrientationCommand, OkWithoutChangeStillReplacesTheAxisOriginAndReprojects) {

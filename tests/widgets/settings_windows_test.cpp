@@ -72,7 +72,7 @@ std::string ButtonText(QWidget* window, const char* objectName) {
 struct CamdatWindowFixture {
   CamdatWindowFixture() : dialog(&registry, &messages) {
     EnsureApplication();
-    dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(registry));
+    dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&registry));
   }
   RecordingSettingsPort registry;
   RecordingMessagePort messages;
