@@ -7,6 +7,10 @@ namespace tavrix {
 
 class CData;
 class MessagePort;
+struct MeasurementRay;
+struct OrientationContext;
+struct RelativeObservation;
+struct SimultaneousObservationList;
 
 // Positions of the twenty camera values in model parameter order. Every residual evaluation takes
 // them in this order, and the single-photo orientation steps keep their unknowns in it.
@@ -204,6 +208,66 @@ class CPhotogrammetry final {
                                    double X0,
                                    double Y0,
                                    double Z0);
+
+  // ---- Orientations (engine/orientation.h holds their types) ----
+  // Each driver reads its photos from context.store, writes its report into analysisReport,
+  // shows it in the result dialog (CInfoDialog) and writes the new orientations back only on
+  // "登録"; the wait cursor is shown throughout. Preconditions are the caller's.
+
+  // Single-photo orientation of photo `name` from its plane-and-height points; with
+  // `internalOrientation` also calibrates x0, y0, f and the distortion coefficients.
+  void SinglePhotoOrientation(const std::string& name,
+                              bool internalOrientation,
+                              const OrientationContext& context);
+
+  // Orients all registered photos together, photo `name` first. Refuses, with a message and
+  // without changing anything, a photo with more than 50 observations and a run of more than
+  // SimultaneousLimits::maxUnknowns unknowns.
+  void SimultaneousOrientation(const std::string& name, const OrientationContext& context);
+
+  // The adjustment behind SimultaneousOrientation: appends its solution block to analysisReport
+  // and writes each photo's final X0, Y0, Z0, omega, phi, kappa (radians) into models[p].
+  // @param P               photos, in analysis order
+  // @param names           their names (report labels)
+  // @param lists           their observations
+  // @param models          their twenty values; the other fourteen are read only
+  // @param sparseJacobian  form each Jacobian column from the residuals that depend on its
+  //                        unknown only (false: full evaluations; the results are the same)
+  void SimultaneousAdjustment(int P,
+                              const std::string* names,
+                              const SimultaneousObservationList* lists,
+                              ModelParameters* models,
+                              bool sparseJacobian = true);
+
+  // Relative orientation of the stereo pair with photo `name` as the left photo; asks for the
+  // base and elevation in CDialog_PONT2 first.
+  void RelativeOrientation(const std::string& name, const OrientationContext& context);
+
+  // The coplanarity adjustment of phi1, kappa1, omega2, phi2, kappa2 (radians, in/out) with
+  // omega1 fixed, for M pairs left[j], right[j] of reduced image coordinates (mm); f1, f2 the
+  // focal lengths (mm). Appends its report and the model coordinates of every pair, computed
+  // from the left camera (X0L, Y0L, Z0L) and the base B (m), to analysisReport.
+  void RelativeAdjustment(double omega1,
+                          double* phi1,
+                          double* kappa1,
+                          double* omega2,
+                          double* phi2,
+                          double* kappa2,
+                          double X0L,
+                          double Y0L,
+                          double Z0L,
+                          double B,
+                          int M,
+                          const RelativeObservation* left,
+                          const RelativeObservation* right,
+                          double f1,
+                          double f2);
+
+  // ---- Point measurement ----
+
+  // Ground point (m) seen by k rays, by least squares over their collinearity residuals from the
+  // start (1, 1, 1), without report. Always writes *X, *Y, *Z; with no ray they stay at the start.
+  static void MeasurePoint(int k, const MeasurementRay* rays, double* X, double* Y, double* Z);
 
  private:
   const CData* store_;

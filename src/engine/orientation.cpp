@@ -1,0 +1,115 @@
+// Helpers shared by the three orientation drivers: reading a photo out of the store, writing it
+// back after "登録" and re-centring its axes.
+#include "engine/orientation.h"
+
+#include "store/data.h"
+
+#include <algorithm>
+
+namespace tavrix {
+
+ModelParameters ModelParametersOf(const PhotoEntry& photo) {
+  return {photo.X0, photo.Y0, photo.Z0, photo.omega, photo.phi, photo.kappa, photo.x0,
+          photo.y0, photo.cf, photo.k1, photo.k2,    photo.k3,  photo.kp1,   photo.kp2,
+          photo.p1, photo.p2, photo.p3, photo.p4,    photo.p5,  photo.p6};
+}
+
+void CopyExteriorOrientation(const ModelParameters& model, PhotoEntry* photo) {
+  photo->X0 = model[kModelX0];
+  photo->Y0 = model[kModelY0];
+  photo->Z0 = model[kModelZ0];
+  photo->omega = model[kModelOmega];
+  photo->phi = model[kModelPhi];
+  photo->kappa = model[kModelKappa];
+}
+
+void CopyModelParameters(const ModelParameters& model, PhotoEntry* photo) {
+  CopyExteriorOrientation(model, photo);
+  photo->x0 = model[kModelX0Principal];
+  photo->y0 = model[kModelY0Principal];
+  photo->cf = model[kModelFocal];
+  photo->k1 = model[kModelK1];
+  photo->k2 = model[kModelK2];
+  photo->k3 = model[kModelK3];
+  photo->kp1 = model[kModelKp1];
+  photo->kp2 = model[kModelKp2];
+  photo->p1 = model[kModelP1];
+  photo->p2 = model[kModelP2];
+  photo->p3 = model[kModelP3];
+  photo->p4 = model[kModelP4];
+  photo->p5 = model[kModelP5];
+  photo->p6 = model[kModelP6];
+}
+
+bool ReadWorkingPhoto(const CData& store, int slot, const std::string& name, WorkingPhoto* photo) {
+  photo->name = name;
+  if (store.GetPhoto(slot, &photo->name, &photo->values) == 0) {
+    return false;
+  }
+  if (store.GetControlPoints(
+          slot, &photo->name, &photo->pointCount, &photo->points, &photo->lists) == 0) {
+    return false;
+  }
+  PhotoEntry& v = photo->values;
+  CData::ConvertAngles(true, &v.X0, &v.Y0, &v.Z0, &v.omega, &v.phi, &v.kappa);
+  return true;
+}
+
+void StoreWorkingPhoto(CData* store, const WorkingPhoto& photo) {
+  PhotoEntry values = photo.values;
+  CData::ConvertAngles(
+      false, &values.X0, &values.Y0, &values.Z0, &values.omega, &values.phi, &values.kappa);
+  store->UpdatePhoto(photo.name, values);
+}
+
+void RecentreAxes(CData* store, const std::string& name) {
+  double meanX = 0.0;
+  double meanY = 0.0;
+  double meanZ = 0.0;
+  double halfRange = 0.0;
+  store->ControlCentroid(name, &meanX, &meanY, &meanZ, &halfRange);
+  AxisSettings axis;
+  axis.originX = meanX;
+  axis.originY = meanY;
+  axis.originZ = meanZ;
+  axis.extentX = halfRange;
+  axis.extentY = halfRange;
+  axis.extentZ = halfRange;
+  store->SetAxisSettings(false, name, axis);
+  store->ProjectRecordedPoints(name);
+}
+
+int EntriesByNumber(const WorkingPhoto& photo, ControlPointKind kind, int* positions) {
+  constexpr int kLowestNumber = 0;
+  constexpr int kHighestNumber = 9999;
+  const KindList& list = photo.lists[KindIndex(kind)];
+  int count = 0;
+  for (int k = 0; k < list.count; ++k) {
+    const int number = photo.points[list.indices[k]].number;
+    if (number >= kLowestNumber && number <= kHighestNumber) {
+      positions[count++] = list.indices[k];
+    }
+  }
+  std::stable_sort(positions, positions + count, [&photo](int a, int b) {
+    return photo.points[a].number < photo.points[b].number;
+  });
+  return count;
+}
+
+void ImagePlanePosition(const PhotoEntry& photo, const ControlPoint& point, double* x, double* y) {
+  int imageX = point.imageX;
+  int imageY = point.imageY;
+  CPhotogrammetry::ConvertImagePosition(true,
+                                        x,
+                                        y,
+                                        &imageX,
+                                        &imageY,
+                                        photo.cw,
+                                        photo.ch,
+                                        photo.cx0,
+                                        photo.cy0,
+                                        photo.imageWidth,
+                                        photo.imageHeight);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/photogrammetry.h"
+#include "store/records.h"
+
+#include <array>
+#include <string>
+
+namespace tavrix {
+
+class AnalysisDialogPort;
+class CData;
+class MessagePort;
+class WaitCursorPort;
+
+// What an orientation driver works on and talks through. None is owned; all outlive the run.
+struct OrientationContext {
+  CData* store = nullptr;                 // photos are read from it and, on "登録", written back
+  AnalysisDialogPort* dialogs = nullptr;  // result dialog and relative-orientation settings
+  MessagePort* messages = nullptr;        // refusals found by the driver itself
+  WaitCursorPort* waitCursor = nullptr;   // may be null: no wait cursor
+};
+
+// Capacities of the simultaneous adjustment. The unknown bound also bounds every point unknown
+// table: a table of more than 500 entries alone brings more than 499 unknowns.
+struct SimultaneousLimits {
+  static constexpr int maxPhotos = 50;              // photos of one adjustment
+  static constexpr int maxObservations = 50;        // observations per photo
+  static constexpr int maxUnknowns = 499;           // unknowns of one adjustment
+  static constexpr int maxPointTableEntries = 500;  // entries of one point unknown table
+};
+
+// One orientation point of a photo as the simultaneous adjustment sees it.
+struct SimultaneousObservation {
+  int number = 0;                                       // the control point's number
+  ControlPointKind kind = ControlPointKind::PassPoint;  // the kind list it was taken from
+  double x = 0.0;  // image-plane coordinates (mm), not corrected for distortion
+  double y = 0.0;
+  double X = 0.0;  // ground coordinates (m); an open coordinate holds its start value
+  double Y = 0.0;
+  double Z = 0.0;
+};
+
+// The observations of one photo: by kind (PlaneAndHeight ... PassPoint), within a kind by
+// ascending point number.
+struct SimultaneousObservationList {
+  int count = 0;
+  std::array<SimultaneousObservation, SimultaneousLimits::maxObservations> entries{};
+};
+
+// A pass point of one photo of a stereo pair, reduced for the relative orientation.
+struct RelativeObservation {
+  int number = 0;  // the pass point's number
+  double x = 0.0;  // image-plane coordinates relative to the principal point, distortion removed
+  double y = 0.0;  // (mm)
+};
+
+// One photo's ray of a point measurement.
+struct MeasurementRay {
+  double x = 0.0;  // image-plane coordinates of the pick (mm)
+  double y = 0.0;
+  ModelParameters model{};  // the photo's twenty values, angles in radians
+};
+
+// The twenty values of `photo` in model parameter order. The angles are taken as they are held:
+// pass a copy whose angles were converted to radians.
+ModelParameters ModelParametersOf(const PhotoEntry& photo);
+
+// Copies X0, Y0, Z0, omega, phi, kappa of `model` into `*photo` (as held: radians stay radians).
+void CopyExteriorOrientation(const ModelParameters& model, PhotoEntry* photo);
+
+// Copies all twenty values of `model` into their fields of `*photo`.
+void CopyModelParameters(const ModelParameters& model, PhotoEntry* photo);
+
+// A photo of the store as a driver works on it: its 26 values with omega, phi and kappa in
+// radians, its control points and kind lists.
+struct WorkingPhoto {
+  std::string name;
+  PhotoEntry values;
+  int pointCount = 0;
+  std::array<ControlPoint, StoreLimits::maxControlPoints> points{};
+  KindLists lists{};
+};
+
+// Reads photo `slot` (or, with slot below 0, the photo named `name`) into *photo and converts
+// its angles to radians. Returns false when the store has no such photo.
+bool ReadWorkingPhoto(const CData& store, int slot, const std::string& name, WorkingPhoto* photo);
+
+// Converts the working angles back to degrees and writes the 24 values other than the image
+// size back to the store (UpdatePhoto).
+void StoreWorkingPhoto(CData* store, const WorkingPhoto& photo);
+
+// Places the coordinate axes of photo `name` at the centroid of its plane-and-height points,
+// all three extensions half their X range, and projects the recorded points onto it again.
+void RecentreAxes(CData* store, const std::string& name);
+
+// Writes to positions[0..] the control point indices of `photo`'s list of `kind` whose numbers
+// lie in 0..9999, ordered by ascending number and, for equal numbers, in list order; returns how
+// many. Numbers outside 0..9999 are never taken.
+int EntriesByNumber(const WorkingPhoto& photo, ControlPointKind kind, int* positions);
+
+// Image-plane coordinates (mm) of control point `point` on `photo`.
+void ImagePlanePosition(const PhotoEntry& photo, const ControlPoint& point, double* x, double* y);
+
+}  // namespace tavrix

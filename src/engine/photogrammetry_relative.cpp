@@ -1,0 +1,327 @@
+// Relative orientation of a stereo pair from its pass points: five angles adjusted so that every
+// pair of rays is coplanar with the base, then the pass points intersected to model coordinates.
+#include "engine/angles.h"
+#include "engine/damped_least_squares.h"
+#include "engine/orientation.h"
+#include "engine/photogrammetry.h"
+#include "platform/analysis_dialog_port.h"
+#include "platform/message_port.h"
+#include "platform/wait_cursor_port.h"
+#include "store/data.h"
+#include "text/format.h"
+#include "tools/dialog_pont2.h"
+#include "tools/info_dialog.h"
+
+#include <cmath>
+#include <string>
+
+namespace tavrix {
+namespace {
+
+constexpr char kTitle[] = "相互標定　左側カメラ画像（原点）：";
+constexpr char kSolutionHeader[] = "-----------------------------------最適解<Step_r>\r\n";
+constexpr char kOmega1Label[] = "左画像　Ｘ軸修正回転角（度）　ω1";
+const char* const kLabels[] = {"　〃　　Ｙ軸　　〃　　　　　　φ1",
+                               "　〃　　Ｚ軸　　〃　　　　　　κ1",
+                               "右画像　Ｘ軸修正回転角（度）　ω2",
+                               "　〃　　Ｙ軸　　〃　　　　　　φ2",
+                               "　〃　　Ｚ軸　　〃　　　　　　κ2"};
+constexpr char kTooManyPointsMessage[] = "各写真の合計標定点数が設定値を超過しています！";
+constexpr char kUnpairedMessage[] = "左右の写真のパスポイントが対応していません！";
+
+// The explanation that follows the report in the result dialog.
+constexpr char kExplanationLeft[] =
+    "\r\n\r\n※登録ボタンをクリックするとカメラ位置を修正します。\r\n\r\n左側カメラ：";
+constexpr char kExplanationRight[] =
+    "\r\n\r\n　カメラ位置Ｘ１＝Ｘ１(設定した値)\r\n　　　　　　Ｙ２＝Ｙ２(　　〃　　)\r\n　　　　　"
+    "　Ｚ１＝Ｚ１(　　〃　　)\r\n\r\n\r\n右側カメラ：";
+constexpr char kExplanationEnd[] =
+    "\r\n\r\n　カメラ位置Ｘ２＝Ｘ１＋カメラの離隔距離\r\n　　　　　　Ｙ２＝Ｙ１\r\n　　　　　　Ｚ２"
+    "＝Ｚ１\r\n\r\n\r\nカメラの離隔距離を修正する場合は、「表示－座標軸表示」に\r\nより、Ｘ２の値を"
+    "修正してください。";
+
+constexpr int kUnknowns = 5;  // phi1, kappa1, omega2, phi2, kappa2
+
+// The relative orientation works with finer differences than the other adjustments: its
+// residuals are products of ray components in mm^2.
+DampedLeastSquaresOptions RelativeOptions() {
+  DampedLeastSquaresOptions options;
+  options.step = 1e-7;
+  options.centralWidth = 2e-7;
+  options.tolerance = 1e-7;
+  return options;
+}
+
+struct Ray {
+  double X;
+  double Y;
+  double Z;
+};
+
+// Sines and cosines of one camera's angles.
+struct Turn {
+  Turn(double omega, double phi, double kappa)
+      : co(std::cos(omega)),
+        so(std::sin(omega)),
+        cp(std::cos(phi)),
+        sp(std::sin(phi)),
+        ck(std::cos(kappa)),
+        sk(std::sin(kappa)) {}
+  double co, so, cp, sp, ck, sk;
+
+  // R^T (x, y, -f): the direction of the ray through image point (x, y) in ground axes.
+  Ray Direction(double x, double y, double f) const {
+    const double w = -f;
+    Ray ray;
+    ray.X = cp * ck * x + (co * sk + so * sp * ck) * y + (so * sk - co * sp * ck) * w;
+    ray.Y = -cp * sk * x + (co * ck - so * sp * sk) * y + (so * ck + co * sp * sk) * w;
+    ray.Z = sp * x - so * cp * y + co * cp * w;
+    return ray;
+  }
+};
+
+// Coplanarity of every pair with the base along X: the X component of a x b.
+class CoplanarityResiduals final : public ResidualFunction {
+ public:
+  CoplanarityResiduals(double omega1,
+                       int M,
+                       const RelativeObservation* left,
+                       const RelativeObservation* right,
+                       double f1,
+                       double f2)
+      : omega1_(omega1), M_(M), left_(left), right_(right), f1_(f1), f2_(f2) {}
+
+  void Evaluate(const double* angles, double* residuals) override {
+    const Turn leftTurn(omega1_, angles[0], angles[1]);
+    const Turn rightTurn(angles[2], angles[3], angles[4]);
+    for (int j = 0; j < M_; ++j) {
+      const Ray a = leftTurn.Direction(left_[j].x, left_[j].y, f1_);
+      const Ray b = rightTurn.Direction(right_[j].x, right_[j].y, f2_);
+      residuals[j] = a.Y * b.Z - a.Z * b.Y;
+    }
+  }
+
+ private:
+  double omega1_;
+  int M_;
+  const RelativeObservation* left_;
+  const RelativeObservation* right_;
+  double f1_;
+  double f2_;
+};
+
+// The pass points of `photo` by ascending number, reduced to the principal point and freed of
+// the modelled distortion. Returns false when they would exceed the list.
+bool BuildObservations(const WorkingPhoto& photo, RelativeObservation* list, int* count) {
+  int positions[StoreLimits::maxKindListLength];
+  const int entries = EntriesByNumber(photo, ControlPointKind::PassPoint, positions);
+  const PhotoEntry& v = photo.values;
+  *count = 0;
+  for (int k = 0; k < entries; ++k) {
+    if (*count >= StoreLimits::maxTotalControlPoints) {
+      return false;
+    }
+    const ControlPoint& point = photo.points[positions[k]];
+    double x = 0.0;
+    double y = 0.0;
+    ImagePlanePosition(v, point, &x, &y);
+    // The correction of the camera model, written as the residual functions write it.
+    const double xb = x - v.x0;
+    const double yb = y - v.y0;
+    const double r2 = (xb * xb + yb * yb) / (v.cf * v.cf);
+    const double r4 = r2 * r2;
+    const double r6 = r2 * r2 * r2;
+    const double K = v.k1 * r2 + v.k2 * r4 + v.k3 * r6;
+    const double dx = xb * K + v.kp1 * (r2 + 2.0 * (xb * xb)) + 2.0 * v.kp2 * xb * yb + v.p1 * xb +
+                      v.p2 * yb + v.p3 * xb * yb + v.p4 * (yb * yb);
+    const double dy = yb * K + 2.0 * v.kp1 * xb * yb + v.kp2 * (r2 + 2.0 * (yb * yb)) +
+                      v.p5 * xb * yb + v.p6 * (xb * xb);
+    RelativeObservation& o = list[(*count)++];
+    o.number = point.number;
+    o.x = xb - dx;
+    o.y = yb - dy;
+  }
+  return true;
+}
+
+void ShowMessage(const OrientationContext& context, const char* text) {
+  if (context.messages != nullptr) {
+    context.messages->ShowMessage(text);
+  }
+}
+
+}  // namespace
+
+void CPhotogrammetry::RelativeOrientation(const std::string& name,
+                                          const OrientationContext& context) {
+  ScopedWaitCursor waitCursor(context.waitCursor);
+  if (context.store == nullptr) {
+    return;
+  }
+  CData& store = *context.store;
+  WorkingPhoto left;
+  WorkingPhoto right;
+  if (!ReadWorkingPhoto(store, -1, name, &left)) {
+    return;
+  }
+  bool haveRight = false;
+  const int photoCount = store.PhotoCount(true);
+  for (int slot = 0; slot < photoCount && !haveRight; ++slot) {
+    haveRight = ReadWorkingPhoto(store, slot, std::string(), &right) && right.name != name;
+  }
+  if (!haveRight) {
+    return;
+  }
+
+  RelativeObservation leftList[StoreLimits::maxTotalControlPoints];
+  RelativeObservation rightList[StoreLimits::maxTotalControlPoints];
+  int leftCount = 0;
+  int rightCount = 0;
+  if (!BuildObservations(left, leftList, &leftCount) ||
+      !BuildObservations(right, rightList, &rightCount)) {
+    ShowMessage(context, kTooManyPointsMessage);
+    return;
+  }
+  // Pair j joins entry j of both lists; a number registered twice on one photo would pair
+  // different points (or run past the shorter list), so such a pair is refused.
+  bool paired = leftCount == rightCount;
+  for (int j = 0; paired && j < leftCount; ++j) {
+    paired = leftList[j].number == rightList[j].number;
+  }
+  if (!paired) {
+    ShowMessage(context, kUnpairedMessage);
+    return;
+  }
+
+  CDialog_PONT2 settings;
+  if (context.dialogs == nullptr ||
+      context.dialogs->AskRelativeOrientationSettings(&settings) != CDialog_PONT2::kOk) {
+    return;
+  }
+  const double B = settings.baseDistance;
+  const double e = settings.elevationAngle;
+  const double omega = DegreesToRadians(-90.0 - e);
+  double omega2 = omega;
+  double phi1 = 0.0;
+  double kappa1 = 0.0;
+  double phi2 = 0.0;
+  double kappa2 = 0.0;
+  right.values.X0 = left.values.X0 + B;
+  right.values.Y0 = left.values.Y0;
+  right.values.Z0 = left.values.Z0;
+
+  analysisReport = kTitle + left.name + "\r\n\r\n";
+  RelativeAdjustment(omega,
+                     &phi1,
+                     &kappa1,
+                     &omega2,
+                     &phi2,
+                     &kappa2,
+                     left.values.X0,
+                     left.values.Y0,
+                     left.values.Z0,
+                     B,
+                     leftCount,
+                     leftList,
+                     rightList,
+                     left.values.cf,
+                     right.values.cf);
+
+  CInfoDialog dialog;
+  dialog.text = analysisReport + kExplanationLeft + left.name + kExplanationRight + right.name +
+                kExplanationEnd;
+  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
+    return;
+  }
+  left.values.omega = omega;
+  left.values.phi = phi1;
+  left.values.kappa = kappa1;
+  right.values.omega = omega2;
+  right.values.phi = phi2;
+  right.values.kappa = kappa2;
+  StoreWorkingPhoto(&store, left);
+  StoreWorkingPhoto(&store, right);
+  const int registered = store.PhotoCount(true);
+  for (int slot = 0; slot < registered; ++slot) {
+    int found = slot;
+    std::string slotName;
+    if (store.FindPhoto(&found, &slotName) != 0) {
+      RecentreAxes(&store, slotName);
+    }
+  }
+}
+
+void CPhotogrammetry::RelativeAdjustment(double omega1,
+                                         double* phi1,
+                                         double* kappa1,
+                                         double* omega2,
+                                         double* phi2,
+                                         double* kappa2,
+                                         double X0L,
+                                         double Y0L,
+                                         double Z0L,
+                                         double B,
+                                         int M,
+                                         const RelativeObservation* left,
+                                         const RelativeObservation* right,
+                                         double f1,
+                                         double f2) {
+  double x[kUnknowns] = {*phi1, *kappa1, *omega2, *phi2, *kappa2};
+  CoplanarityResiduals F(omega1, M, left, right, f1, f2);
+  const DampedLeastSquaresSummary summary =
+      SolveDampedLeastSquares(kUnknowns, M, x, F, nullptr, RelativeOptions());
+
+  std::string& text = analysisReport;
+  switch (summary.outcome) {
+    case DampedLeastSquaresOutcome::kConverged:
+      text += kSolutionHeader;
+      text += kOmega1Label;
+      AppendFormat(&text, " =%12.6f\r\n", RadiansToDegrees(omega1));
+      for (int j = 0; j < kUnknowns; ++j) {
+        text += kLabels[j];
+        AppendFormat(&text, " =%12.6f\r\n", RadiansToDegrees(x[j]));
+      }
+      AppendFormat(&text, "\r\n　残差平方和=%13.11f\r\n", summary.sumOfSquares);
+      AppendFormat(&text, "　　　反復数=%5i\r\n", summary.iterations);
+      AppendFormat(&text, "関数コール数=%5i\r\n", summary.evaluations);
+      break;
+    case DampedLeastSquaresOutcome::kTooBigV:
+      text += "TOO BIG V\r\n";
+      break;
+    case DampedLeastSquaresOutcome::kNoConvergence:
+    case DampedLeastSquaresOutcome::kRunaway:
+      AppendFormat(&text, "NO CONVERGENCE WITHIN %5i FUNCTION CALLS\r\n", summary.evaluations);
+      break;
+  }
+
+  // Model coordinates: where the left ray meets the right ray in the X-Z projection, with Y the
+  // mean of both rays' Y there.
+  text += "\r\n\r\n";
+  const Turn leftTurn(omega1, x[0], x[1]);
+  const Turn rightTurn(x[2], x[3], x[4]);
+  for (int j = 0; j < M; ++j) {
+    const Ray a = leftTurn.Direction(left[j].x, left[j].y, f1);
+    const Ray b = rightTurn.Direction(right[j].x, right[j].y, f2);
+    const double D = a.X * b.Z - b.X * a.Z;
+    const double lambda1 = B * b.Z / D;
+    const double lambda2 = B * a.Z / D;
+    const double X = X0L + lambda1 * a.X;
+    const double Y = Y0L + (lambda1 * a.Y + lambda2 * b.Y) / 2.0;
+    const double Z = Z0L + lambda1 * a.Z;
+    AppendFormat(
+        &text,
+        "No.%2i X座標値(ｍ)=%8.6f\r\n      Y座標値(ｍ)=%8.6f\r\n      Z座標値(ｍ)=%8.6f\r\n\r\n",
+        left[j].number,
+        X,
+        Y,
+        Z);
+  }
+
+  *phi1 = x[0];
+  *kappa1 = x[1];
+  *omega2 = x[2];
+  *phi2 = x[3];
+  *kappa2 = x[4];
+}
+
+}  // namespace tavrix

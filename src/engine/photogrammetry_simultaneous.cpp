@@ -1,0 +1,163 @@
+// Simultaneous orientation: the exterior orientations of all registered photos in one adjustment,
+// with the open coordinates of partly known control points and pass points as further unknowns.
+#include "engine/damped_least_squares.h"
+#include "engine/orientation.h"
+#include "engine/photogrammetry.h"
+#include "engine/simultaneous_residuals.h"
+#include "platform/message_port.h"
+#include "platform/wait_cursor_port.h"
+#include "store/data.h"
+#include "tools/info_dialog.h"
+
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+constexpr char kTitle[] = "写真標定\r\n（外部標定要素をすべて連立させた解析）\r\n";
+constexpr char kSolutionHeader[] = "-----------------------------------最適解<Step_1>";
+constexpr char kTooManyObservationsMessage[] = "各写真の合計標定点数が規定値を超過しています！";
+constexpr char kTooManyUnknownsMessage[] = "未知数の合計が規定値（499）を超過しています！";
+
+// Which ground coordinates a kind fixes (X, Y, Z).
+struct FixedAxes {
+  bool X;
+  bool Y;
+  bool Z;
+};
+constexpr FixedAxes kFixedAxes[kControlPointKindCount] = {
+    {true, true, true},     // PlaneAndHeight
+    {true, true, false},    // Plane
+    {false, false, true},   // Height
+    {true, false, false},   // XOnly
+    {true, false, true},    // XZ
+    {false, true, true},    // YZ
+    {false, false, false},  // PassPoint
+};
+
+void ShowMessage(const OrientationContext& context, const char* text) {
+  if (context.messages != nullptr) {
+    context.messages->ShowMessage(text);
+  }
+}
+
+// The observation list of `photo`: kind by kind, within a kind by ascending number; each open
+// coordinate starts at the photo's centroid. Returns false when it would exceed the list.
+bool BuildObservations(const CData& store,
+                       const WorkingPhoto& photo,
+                       SimultaneousObservationList* list) {
+  double meanX = 0.0;
+  double meanY = 0.0;
+  double meanZ = 0.0;
+  double halfRange = 0.0;
+  store.ControlCentroid(photo.name, &meanX, &meanY, &meanZ, &halfRange);
+  list->count = 0;
+  for (int kind = 0; kind < kControlPointKindCount; ++kind) {
+    int positions[StoreLimits::maxKindListLength];
+    const int count = EntriesByNumber(photo, static_cast<ControlPointKind>(kind), positions);
+    for (int k = 0; k < count; ++k) {
+      if (list->count >= StoreLimits::maxTotalControlPoints) {
+        return false;
+      }
+      const ControlPoint& point = photo.points[positions[k]];
+      SimultaneousObservation& o = list->entries[list->count++];
+      o.number = point.number;
+      o.kind = static_cast<ControlPointKind>(kind);
+      ImagePlanePosition(photo.values, point, &o.x, &o.y);
+      o.X = kFixedAxes[kind].X ? point.X : meanX;
+      o.Y = kFixedAxes[kind].Y ? point.Y : meanY;
+      o.Z = kFixedAxes[kind].Z ? point.Z : meanZ;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
+                                              const OrientationContext& context) {
+  ScopedWaitCursor waitCursor(context.waitCursor);
+  if (context.store == nullptr) {
+    return;
+  }
+  CData& store = *context.store;
+
+  // Analysis order: the current photo, then the others in store order.
+  std::vector<WorkingPhoto> photos(1);
+  if (!ReadWorkingPhoto(store, -1, name, &photos[0])) {
+    return;
+  }
+  const int photoCount = store.PhotoCount(true);
+  for (int slot = 0; slot < photoCount; ++slot) {
+    WorkingPhoto photo;
+    if (ReadWorkingPhoto(store, slot, std::string(), &photo) && photo.name != name) {
+      photos.push_back(photo);
+    }
+  }
+  const int P = static_cast<int>(photos.size());
+
+  std::vector<SimultaneousObservationList> lists(P);
+  for (int p = 0; p < P; ++p) {
+    if (!BuildObservations(store, photos[p], &lists[p])) {
+      ShowMessage(context, kTooManyObservationsMessage);
+      return;
+    }
+  }
+  // Beyond the capacities the report labels and the counts of the iteration are no longer
+  // meaningful; refuse such a run rather than start it.
+  if (P > SimultaneousLimits::maxPhotos ||
+      SimultaneousResiduals::CountUnknowns(P, lists.data()) > SimultaneousLimits::maxUnknowns) {
+    ShowMessage(context, kTooManyUnknownsMessage);
+    return;
+  }
+
+  std::vector<std::string> names(P);
+  std::vector<ModelParameters> models(P);
+  for (int p = 0; p < P; ++p) {
+    names[p] = photos[p].name;
+    models[p] = ModelParametersOf(photos[p].values);
+  }
+  analysisReport = kTitle;
+  SimultaneousAdjustment(P, names.data(), lists.data(), models.data());
+
+  CInfoDialog dialog;
+  dialog.text = analysisReport;
+  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
+    return;
+  }
+  for (int p = 0; p < P; ++p) {
+    CopyExteriorOrientation(models[p], &photos[p].values);
+    StoreWorkingPhoto(&store, photos[p]);
+  }
+  const int registered = store.PhotoCount(true);
+  for (int slot = 0; slot < registered; ++slot) {
+    int found = slot;
+    std::string slotName;
+    if (store.FindPhoto(&found, &slotName) != 0) {
+      RecentreAxes(&store, slotName);
+    }
+  }
+}
+
+void CPhotogrammetry::SimultaneousAdjustment(int P,
+                                             const std::string* names,
+                                             const SimultaneousObservationList* lists,
+                                             ModelParameters* models,
+                                             bool sparseJacobian) {
+  SimultaneousResiduals F(P, names, lists, models, sparseJacobian);
+  const int N = F.UnknownCount();
+  const int M = F.ResidualCount();
+  std::vector<double> x = F.StartValues();
+  const DampedLeastSquaresReport report{
+      &analysisReport, kSolutionHeader, F.Labels().data(), F.DegreeFlags()};
+  // The work storage is sized for this run (M + N rows) and released with it.
+  SolveDampedLeastSquares(N, M, x.data(), F, &report);
+  for (int p = 0; p < P; ++p) {
+    for (int k = 0; k < 6; ++k) {
+      models[p][kModelX0 + k] = x[6 * p + k];
+    }
+  }
+}
+
+}  // namespace tavrix

@@ -1,0 +1,224 @@
+// Single-photo orientation: the exterior orientation of one photo from its plane-and-height
+// points (Step_1) and, with the internal-orientation option, the camera calibration (Step_2 and
+// Step_3 alternated until the distortion settles, then Step_4).
+#include "engine/damped_least_squares.h"
+#include "engine/orientation.h"
+#include "engine/photogrammetry.h"
+#include "platform/wait_cursor_port.h"
+#include "store/data.h"
+#include "text/format.h"
+#include "tools/info_dialog.h"
+
+#include <cmath>
+#include <string>
+
+namespace tavrix {
+namespace {
+
+constexpr char kTitle[] = "単写真標定（バンドル法）\r\n";
+constexpr char kSolutionHeader[] = "-----------------------------------最適解";  // 35 hyphens
+
+// The calibration loop ends when every distortion coefficient moved less than this in a pass,
+// or after kMaxCalibrationPasses passes that did not.
+constexpr double kDistortionThreshold = 1e-6;
+constexpr int kMaxCalibrationPasses = 10000;
+
+constexpr int kMaxStepUnknowns = 9;
+
+// The plane-and-height points of the photo, in list order.
+struct Observations {
+  int n = 0;
+  std::array<double, StoreLimits::maxKindListLength> x{};  // image plane (mm)
+  std::array<double, StoreLimits::maxKindListLength> y{};
+  std::array<double, StoreLimits::maxKindListLength> X{};  // ground (m)
+  std::array<double, StoreLimits::maxKindListLength> Y{};
+  std::array<double, StoreLimits::maxKindListLength> Z{};
+};
+
+// One of the four steps: its unknowns are the `count` model parameters from `first` on.
+struct Step {
+  const char* name;  // "<Step_1>" ...
+  int first;
+  int count;
+  const std::string* labels;
+  const bool* degreeFlags;
+};
+
+const std::string kStep1Labels[] = {"カメラ座標Ｘ(ｍ)",
+                                    "カメラ座標Ｙ(ｍ)",
+                                    "カメラ座標Ｚ(ｍ)",
+                                    "修正回転角ω(度)",
+                                    "修正回転角φ(度)",
+                                    "修正回転角κ(度)"};
+const std::string kStep2Labels[] = {"　　カメラ座標Ｘ(ｍ)",
+                                    "　　カメラ座標Ｙ(ｍ)",
+                                    "　　カメラ座標Ｚ(ｍ)",
+                                    "　　修正回転角ω(度)",
+                                    "　　修正回転角φ(度)",
+                                    "　　修正回転角κ(度)",
+                                    "画面中心のずれＸ(mm)",
+                                    "画面中心のずれＹ(mm)",
+                                    "　　　　焦点距離(mm)"};
+const std::string kStep3Labels[] = {
+    "歪曲収差係数k1", "歪曲収差係数k2", "歪曲収差係数k3", "歪曲収差係数p1", "歪曲収差係数p2"};
+const std::string kStep4Labels[] = {"平面度歪み係数p1",
+                                    "平面度歪み係数p2",
+                                    "平面度歪み係数p3",
+                                    "平面度歪み係数p4",
+                                    "平面度歪み係数p5",
+                                    "平面度歪み係数p6"};
+constexpr bool kExteriorDegrees[] = {false, false, false, true, true, true, false, false, false};
+
+const Step kStep1 = {"<Step_1>", kModelX0, 6, kStep1Labels, kExteriorDegrees};
+const Step kStep2 = {"<Step_2>", kModelX0, 9, kStep2Labels, kExteriorDegrees};
+const Step kStep3 = {"<Step_3>", kModelK1, 5, kStep3Labels, nullptr};
+const Step kStep4 = {"<Step_4>", kModelP1, 6, kStep4Labels, nullptr};
+
+// Residuals of one step: ResidualX of every point, then ResidualY of every point, with the step's
+// unknowns taken from the iteration and the other parameters held at the model's values.
+class StepResiduals final : public ResidualFunction {
+ public:
+  StepResiduals(const Observations& observations, const ModelParameters& model, const Step& step)
+      : observations_(observations), model_(model), step_(step) {}
+
+  void Evaluate(const double* unknowns, double* residuals) override {
+    ModelParameters m = model_;
+    for (int j = 0; j < step_.count; ++j) {
+      m[step_.first + j] = unknowns[j];
+    }
+    const Observations& o = observations_;
+    for (int i = 0; i < o.n; ++i) {
+      residuals[i] = CPhotogrammetry::ResidualX(o.x[i], o.y[i], o.X[i], o.Y[i], o.Z[i], m);
+    }
+    for (int i = 0; i < o.n; ++i) {
+      residuals[o.n + i] = CPhotogrammetry::ResidualY(o.x[i], o.y[i], o.X[i], o.Y[i], o.Z[i], m);
+    }
+  }
+
+ private:
+  const Observations& observations_;
+  const ModelParameters& model_;
+  const Step& step_;
+};
+
+// Runs `step` from the model's current values and writes its final unknowns into the model. With
+// `text` the step appends its solution block (or failure line) there; without it writes nothing.
+void RunStep(const Step& step,
+             const Observations& observations,
+             ModelParameters* model,
+             std::string* text,
+             DampedLeastSquaresWorkspace* workspace) {
+  double unknowns[kMaxStepUnknowns];
+  for (int j = 0; j < step.count; ++j) {
+    unknowns[j] = (*model)[step.first + j];
+  }
+  StepResiduals F(observations, *model, step);
+  const int M = 2 * observations.n;
+  if (text != nullptr) {
+    const DampedLeastSquaresReport report{
+        text, std::string(kSolutionHeader) + step.name, step.labels, step.degreeFlags};
+    SolveDampedLeastSquares(step.count, M, unknowns, F, &report, {}, workspace);
+  } else {
+    SolveDampedLeastSquares(step.count, M, unknowns, F, nullptr, {}, workspace);
+  }
+  for (int j = 0; j < step.count; ++j) {
+    (*model)[step.first + j] = unknowns[j];
+  }
+}
+
+void ReadObservations(const WorkingPhoto& photo, Observations* observations) {
+  const KindList& list = photo.lists[KindIndex(ControlPointKind::PlaneAndHeight)];
+  observations->n = list.count;
+  for (int i = 0; i < list.count; ++i) {
+    const ControlPoint& point = photo.points[list.indices[i]];
+    ImagePlanePosition(photo.values, point, &observations->x[i], &observations->y[i]);
+    observations->X[i] = point.X;
+    observations->Y[i] = point.Y;
+    observations->Z[i] = point.Z;
+  }
+}
+
+// Step_2 and Step_3 alternated until k1, k2, k3, kp1 and kp2 each change by less than the
+// threshold in one pass, or until kMaxCalibrationPasses passes have not. Appends to `*report` the
+// Step_2 and Step_3 blocks of the last pass, the changes of that pass and the pass counter.
+//
+// The passes run without report text, so a pass costs two solves and nothing else (the work
+// storage is reused). The last pass is then run once more from its own start values with the
+// text: the iteration is deterministic, so its blocks are exactly those of the last pass.
+void CalibrationLoop(const Observations& observations,
+                     ModelParameters* model,
+                     std::string* report,
+                     DampedLeastSquaresWorkspace* workspace) {
+  constexpr int kDistortionCount = 5;  // k1, k2, k3, kp1, kp2
+  int passes = 0;
+  ModelParameters passStart = *model;
+  double change[kDistortionCount] = {};
+  for (;;) {
+    passStart = *model;
+    RunStep(kStep2, observations, model, nullptr, workspace);
+    RunStep(kStep3, observations, model, nullptr, workspace);
+    bool settled = true;
+    for (int c = 0; c < kDistortionCount; ++c) {
+      change[c] = std::fabs(passStart[kModelK1 + c] - (*model)[kModelK1 + c]);
+      if (!(change[c] < kDistortionThreshold)) {
+        settled = false;
+      }
+    }
+    if (settled) {
+      break;
+    }
+    passes += 1;
+    if (passes >= kMaxCalibrationPasses) {
+      break;
+    }
+  }
+
+  std::string loopText;
+  ModelParameters rerun = passStart;
+  RunStep(kStep2, observations, &rerun, &loopText, workspace);
+  RunStep(kStep3, observations, &rerun, &loopText, workspace);
+  AppendFormat(
+      &loopText,
+      "δk1=%8.6f, δk2=%8.6f, δk3=%8.6f　δkp1=%8.6f, δkp2=%8.6f\r\n　　　反復数：%5i\r\n\r\n",
+      change[0],
+      change[1],
+      change[2],
+      change[3],
+      change[4],
+      passes);
+  *report += loopText;
+}
+
+}  // namespace
+
+void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
+                                             bool internalOrientation,
+                                             const OrientationContext& context) {
+  ScopedWaitCursor waitCursor(context.waitCursor);
+  WorkingPhoto photo;
+  if (context.store == nullptr || !ReadWorkingPhoto(*context.store, -1, name, &photo)) {
+    return;
+  }
+  Observations observations;
+  ReadObservations(photo, &observations);
+
+  analysisReport = kTitle;
+  ModelParameters model = ModelParametersOf(photo.values);
+  DampedLeastSquaresWorkspace workspace;
+  RunStep(kStep1, observations, &model, &analysisReport, &workspace);
+  if (internalOrientation) {
+    CalibrationLoop(observations, &model, &analysisReport, &workspace);
+    RunStep(kStep4, observations, &model, &analysisReport, &workspace);
+  }
+
+  CInfoDialog dialog;
+  dialog.text = analysisReport;
+  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
+    return;
+  }
+  CopyModelParameters(model, &photo.values);
+  StoreWorkingPhoto(context.store, photo);
+  RecentreAxes(context.store, photo.name);
+}
+
+}  // namespace tavrix

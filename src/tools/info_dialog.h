@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace tavrix {
+
+class AnalysisDialogPort;
+
+// Logic of the analysis result dialog (caption "解析結果"): shows a report and asks whether its
+// results are to be stored. It knows nothing of photos or of the engine; an orientation driver
+// makes one per run, sets `text` and stores its results only when Run returns kRegister.
+class CInfoDialog final {
+ public:
+  static constexpr int kRegister = 1;  // "登録" (the default button)
+  static constexpr int kCancel = 2;    // "ｷｬﾝｾﾙ", Escape and the close box
+
+  // Texts of the window's controls.
+  static constexpr const char* kCaption = "解析結果";
+  static constexpr const char* kRegisterButton = "登録";
+  static constexpr const char* kCancelButton = "ｷｬﾝｾﾙ";
+
+  // The text shown, unchanged, in the read-only field; lines end in "\r\n". Empty at first.
+  std::string text;
+
+  // Runs the dialog modally through `port` and returns kRegister or kCancel. A null port, and any
+  // answer other than kRegister, count as kCancel: nothing is stored without a confirmation.
+  int Run(AnalysisDialogPort* port) const;
+};
+
+}  // namespace tavrix
