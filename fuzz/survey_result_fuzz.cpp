@@ -1,0 +1,95 @@
+// Feeds arbitrary bytes to the survey result file reader, appending to a store that already
+// holds 0, 10, 499 or 500 points (chosen by the first byte). The points read must fit the
+// tables, be stored and projected for two photos, and write a text that reads back to as many
+// points; a refused file must say why and append nothing.
+
+#include "engine/photogrammetry.h"
+#include "files/survey_result_file.h"
+#include "platform/message_port.h"
+#include "store/data.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavrix {
+namespace {
+
+class SilentMessagePort final : public MessagePort {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+// A distortion-free camera 10 m above the ground looking straight down.
+PhotoEntry NadirCamera() {
+  PhotoEntry photo;
+  photo.cf = 6.5;
+  photo.cw = 7.066;
+  photo.ch = 5.3;
+  photo.cx0 = 3.533;
+  photo.cy0 = 2.65;
+  photo.imageWidth = 3000;
+  photo.imageHeight = 2250;
+  photo.Z0 = 10.0;
+  return photo;
+}
+
+struct Scene {
+  Scene()
+      : store(std::make_unique<CData>(&messages)),
+        engine(std::make_unique<CPhotogrammetry>(store.get(), &messages)) {
+    store->AttachEngine(engine.get());
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+      store->AddPhoto(name, NadirCamera());
+      store->ResetPhotoData(name);
+    }
+  }
+
+  SilentMessagePort messages;
+  std::unique_ptr<CData> store;
+  std::unique_ptr<CPhotogrammetry> engine;
+  RecordedPointTable points{};
+  RecordedPointTable reread{};
+};
+
+}  // namespace
+}  // namespace tavrix
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavrix;
+  static Scene* scene = new Scene();
+  if (size == 0) return 0;
+  constexpr int kBases[] = {0, 10, 499, 500};
+  const int base = kBases[data[0] % 4];
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  for (int i = 0; i < base; ++i) scene->points[i] = RecordedPoint();
+  int count = base;
+  std::string error;
+  const SurveyReadStatus status = ReadSurveyResult(bytes, &scene->points, &count, &error);
+  if (status == SurveyReadStatus::kRefused) {
+    if (error.empty() || count != base) std::abort();
+    return 0;
+  }
+  if (count < base || count > StoreLimits::maxRecordedPoints) std::abort();
+
+  CData& store = *scene->store;
+  if (store.CloseLinks(false, count, scene->points.data()) != 1) std::abort();
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    if (store.SetRecordedPoints(name, RecordedTransform(), count, scene->points.data()) != 1) {
+      std::abort();
+    }
+  }
+
+  store.CloseLinks(true, count, scene->points.data());
+  const std::string text = SurveyResultText(count, scene->points.data());
+  int rereadCount = 0;
+  if (ReadSurveyResult(text, &scene->reread, &rereadCount, &error) != SurveyReadStatus::kRead ||
+      rereadCount != count) {
+    std::abort();
+  }
+  return 0;
+}
