@@ -1,0 +1,55 @@
+#pragma once
+
+namespace tavrix {
+
+// A position in whole pixels: an image pixel or a window position, as the name of the variable
+// holding it says.
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// The scroll geometry of a photo view, in window pixels: the size of the zoomed drawing (total),
+// the visible client area and the scroll position (the drawing position at the client's top-left
+// corner). Page and line steps are fixed at 100 and 10.
+struct ScrollGeometry {
+  int totalWidth = 100;
+  int totalHeight = 100;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  int scrollX = 0;
+  int scrollY = 0;
+};
+
+inline constexpr int kScrollPageStep = 100;  // window pixels per page step of a scroll bar
+inline constexpr int kScrollLineStep = 10;   // window pixels per arrow step
+
+// Position in the scrolled drawing of image pixel (imageX, imageY):
+// (trunc(imageX * zoom), trunc(imageY * zoom)), fractions discarded towards zero.
+PixelPoint ImageToWindow(int imageX, int imageY, double zoom);
+
+// Image pixel under client point (clientX, clientY) with the view scrolled to
+// (scrollX, scrollY): (trunc((clientX + scrollX) / zoom), trunc((clientY + scrollY) / zoom)).
+PixelPoint WindowToImage(int clientX, int clientY, int scrollX, int scrollY, double zoom);
+
+// Size of the zoomed drawing: trunc(imageSize * zoom).
+int ZoomedLength(int imageLength, double zoom);
+
+// The scroll position that keeps the image point at the client centre in place when the zoom
+// changes from `oldZoom` to `newZoom`, not scrolled past the new end of the drawing. Per axis,
+// with S the scroll position, W the client size and T the total size at the old zoom:
+//   g = max(0, trunc(trunc((S + W / 2) / oldZoom) * newZoom - W / 2))   (W / 2 in whole pixels)
+//   f = trunc(T * (newZoom / oldZoom) - W)
+//   result = min(g, f), which is negative when the new drawing is smaller than the client; the
+//   caller clamps it with ClampScroll.
+PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, double newZoom);
+
+// Zoom that fits a width x height image into a client of clientWidth x clientHeight:
+// min((clientWidth + margin) / width, (clientHeight + margin) / height). The "全表示" command
+// passes margin 16 (room the scroll bars give back when they disappear), a resize in full view 0.
+double FitZoom(int clientWidth, int clientHeight, int width, int height, int margin);
+
+// `position` limited to the scroll range 0 .. max(0, total - client).
+int ClampScroll(int position, int total, int client);
+
+}  // namespace tavrix
