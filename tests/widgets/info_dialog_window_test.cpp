@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
 namespace tavrix {
 namespace {
@@ -22,7 +21,9 @@ void EnsureApplication() {
 
 TEST(InfoDialogWindow, ShowsTheReportReadOnlyWithItsLineBreaks) {
   EnsureApplication();
-  CInfoDialogWindow window("単写真標定\r\n  X0 =   1.000\r\n", nullptr);
+  CInfoDialog dialog;
+  dialog.text = "単写真標定\r\n  X0 =   1.000\r\n";
+  CInfoDialogWindow window(dialog, nullptr);
   EXPECT_EQ(window.windowTitle().toStdString(), "解析結果");
   const auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
   ASSERT_NE(text, nullptr);
@@ -60,7 +61,8 @@ TEST(InfoDialogWindow, EachWayOfClosingGivesItsButtonNumber) {
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CInfoDialogWindow window("", nullptr);  // an empty report still confirms
+    const CInfoDialog empty;  // an empty report still confirms
+    CInfoDialogWindow window(empty, nullptr);
     window.show();
     c.close(&window);
     EXPECT_EQ(window.result(), c.result);

@@ -12,9 +12,6 @@
 namespace tavrix {
 namespace {
 
-constexpr int kConfirm = 1;
-constexpr int kCancel = 2;
-
 // The dialog's Japanese gothic face at 9 points, and its monospaced cut for the report, whose
 // columns are aligned by character count.
 QFont DialogFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 9); }
@@ -26,13 +23,13 @@ QFont ReportFont() {
 
 }  // namespace
 
-CInfoDialogWindow::CInfoDialogWindow(const std::string& text, QWidget* parent)
+CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
     : QDialog(parent), textField_(new QPlainTextEdit) {
-  setWindowTitle(QStringLiteral("解析結果"));
+  setWindowTitle(QString::fromUtf8(CInfoDialog::kCaption));
   setFont(DialogFont());
 
   // The report's CR LF pairs are line breaks; the text itself is shown unchanged.
-  QString shown = ToQString(text);
+  QString shown = ToQString(dialog.text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   textField_->setObjectName(QStringLiteral("reportText"));
   textField_->setFont(ReportFont());
@@ -44,14 +41,14 @@ CInfoDialogWindow::CInfoDialogWindow(const std::string& text, QWidget* parent)
   textField_->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * 62,
                              metrics.lineSpacing() * 14);
 
-  auto* confirm = new QPushButton(QStringLiteral("登録"));
-  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
+  auto* confirm = new QPushButton(QString::fromUtf8(CInfoDialog::kRegisterButton));
+  auto* cancel = new QPushButton(QString::fromUtf8(CInfoDialog::kCancelButton));
   confirm->setObjectName(QStringLiteral("confirmButton"));
   cancel->setObjectName(QStringLiteral("cancelButton"));
   confirm->setDefault(true);
   cancel->setAutoDefault(false);
-  connect(confirm, &QPushButton::clicked, this, [this] { done(kConfirm); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(kCancel); });
+  connect(confirm, &QPushButton::clicked, this, [this] { done(CInfoDialog::kRegister); });
+  connect(cancel, &QPushButton::clicked, this, [this] { done(CInfoDialog::kCancel); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -63,6 +60,6 @@ CInfoDialogWindow::CInfoDialogWindow(const std::string& text, QWidget* parent)
   confirm->setFocus();
 }
 
-void CInfoDialogWindow::reject() { done(kCancel); }
+void CInfoDialogWindow::reject() { done(CInfoDialog::kCancel); }
 
 }  // namespace tavrix

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "tools/info_dialog.h"
 
-#include <string>
+#include <QDialog>
 
 class QPlainTextEdit;
 
@@ -10,11 +10,12 @@ namespace tavrix {
 
 // The window of the analysis result dialog (caption "解析結果"): the report in a read-only,
 // scrolling text field, and the buttons "登録" (default) and "ｷｬﾝｾﾙ". exec() returns the button
-// that closed it: 1 for 登録, 2 for ｷｬﾝｾﾙ, Escape and the close box.
+// that closed it: CInfoDialog::kRegister for 登録, CInfoDialog::kCancel for ｷｬﾝｾﾙ, Escape and the
+// close box.
 class CInfoDialogWindow final : public QDialog {
  public:
-  // Shows `text` (UTF-8, lines separated by CR LF) unchanged.
-  CInfoDialogWindow(const std::string& text, QWidget* parent);
+  // Shows the dialog's text (UTF-8, lines separated by CR LF) unchanged.
+  CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent);
 
   // Escape and the close box answer as ｷｬﾝｾﾙ.
   void reject() override;
