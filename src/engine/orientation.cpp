@@ -7,6 +7,25 @@
 #include <algorithm>
 
 namespace tavrix {
+namespace {
+
+// Which ground coordinates a kind fixes (X, Y, Z).
+struct FixedAxes {
+  bool X;
+  bool Y;
+  bool Z;
+};
+constexpr FixedAxes kFixedAxes[kControlPointKindCount] = {
+    {true, true, true},     // PlaneAndHeight
+    {true, true, false},    // Plane
+    {false, false, true},   // Height
+    {true, false, false},   // XOnly
+    {true, false, true},    // XZ
+    {false, true, true},    // YZ
+    {false, false, false},  // PassPoint
+};
+
+}  // namespace
 
 ModelParameters ModelParametersOf(const PhotoEntry& photo) {
   return {photo.X0, photo.Y0, photo.Z0, photo.omega, photo.phi, photo.kappa, photo.x0,
@@ -94,6 +113,55 @@ int EntriesByNumber(const WorkingPhoto& photo, ControlPointKind kind, int* posit
     return photo.points[a].number < photo.points[b].number;
   });
   return count;
+}
+
+bool ReadPhotosInAnalysisOrder(const CData& store,
+                               const std::string& name,
+                               std::vector<WorkingPhoto>* photos) {
+  photos->assign(1, WorkingPhoto());
+  if (!ReadWorkingPhoto(store, -1, name, &photos->front())) {
+    photos->clear();
+    return false;
+  }
+  for (int slot = 0; slot < StoreLimits::maxPhotos; ++slot) {
+    WorkingPhoto photo;
+    if (!ReadWorkingPhoto(store, slot, std::string(), &photo)) {
+      break;
+    }
+    if (photo.name != name) {
+      photos->push_back(photo);
+    }
+  }
+  return true;
+}
+
+bool BuildSimultaneousObservations(const CData& store,
+                                   const WorkingPhoto& photo,
+                                   SimultaneousObservationList* list) {
+  double meanX = 0.0;
+  double meanY = 0.0;
+  double meanZ = 0.0;
+  double halfRange = 0.0;
+  store.ControlCentroid(photo.name, &meanX, &meanY, &meanZ, &halfRange);
+  list->count = 0;
+  for (int kind = 0; kind < kControlPointKindCount; ++kind) {
+    int positions[StoreLimits::maxKindListLength];
+    const int count = EntriesByNumber(photo, static_cast<ControlPointKind>(kind), positions);
+    for (int k = 0; k < count; ++k) {
+      if (list->count >= StoreLimits::maxTotalControlPoints) {
+        return false;
+      }
+      const ControlPoint& point = photo.points[positions[k]];
+      SimultaneousObservation& o = list->entries[list->count++];
+      o.number = point.number;
+      o.kind = static_cast<ControlPointKind>(kind);
+      ImagePlanePosition(photo.values, point, &o.x, &o.y);
+      o.X = kFixedAxes[kind].X ? point.X : meanX;
+      o.Y = kFixedAxes[kind].Y ? point.Y : meanY;
+      o.Z = kFixedAxes[kind].Z ? point.Z : meanZ;
+    }
+  }
+  return true;
 }
 
 void ImagePlanePosition(const PhotoEntry& photo, const ControlPoint& point, double* x, double* y) {

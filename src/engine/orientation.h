@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace tavrix {
 
@@ -98,6 +99,20 @@ void RecentreAxes(CData* store, const std::string& name);
 // lie in 0..9999, ordered by ascending number and, for equal numbers, in list order; returns how
 // many. Numbers outside 0..9999 are never taken.
 int EntriesByNumber(const WorkingPhoto& photo, ControlPointKind kind, int* positions);
+
+// Photo `name` first, then every other registered photo in store order: the analysis order of
+// the simultaneous orientation. Returns false when `name` is not registered.
+bool ReadPhotosInAnalysisOrder(const CData& store,
+                               const std::string& name,
+                               std::vector<WorkingPhoto>* photos);
+
+// The observations of `photo` for the simultaneous orientation: kind by kind, within a kind by
+// ascending number (0..9999); each coordinate its kind leaves open starts at the centroid of the
+// photo's plane-and-height points (0, 0, 1.5 without any). Returns false when they would exceed
+// StoreLimits::maxTotalControlPoints.
+bool BuildSimultaneousObservations(const CData& store,
+                                   const WorkingPhoto& photo,
+                                   SimultaneousObservationList* list);
 
 // Image-plane coordinates (mm) of control point `point` on `photo`.
 void ImagePlanePosition(const PhotoEntry& photo, const ControlPoint& point, double* x, double* y);

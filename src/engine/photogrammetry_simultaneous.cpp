@@ -20,57 +20,10 @@ constexpr char kSolutionHeader[] = "-----------------------------------最適解
 constexpr char kTooManyObservationsMessage[] = "各写真の合計標定点数が規定値を超過しています！";
 constexpr char kTooManyUnknownsMessage[] = "未知数の合計が規定値（499）を超過しています！";
 
-// Which ground coordinates a kind fixes (X, Y, Z).
-struct FixedAxes {
-  bool X;
-  bool Y;
-  bool Z;
-};
-constexpr FixedAxes kFixedAxes[kControlPointKindCount] = {
-    {true, true, true},     // PlaneAndHeight
-    {true, true, false},    // Plane
-    {false, false, true},   // Height
-    {true, false, false},   // XOnly
-    {true, false, true},    // XZ
-    {false, true, true},    // YZ
-    {false, false, false},  // PassPoint
-};
-
 void ShowMessage(const OrientationContext& context, const char* text) {
   if (context.messages != nullptr) {
     context.messages->ShowMessage(text);
   }
-}
-
-// The observation list of `photo`: kind by kind, within a kind by ascending number; each open
-// coordinate starts at the photo's centroid. Returns false when it would exceed the list.
-bool BuildObservations(const CData& store,
-                       const WorkingPhoto& photo,
-                       SimultaneousObservationList* list) {
-  double meanX = 0.0;
-  double meanY = 0.0;
-  double meanZ = 0.0;
-  double halfRange = 0.0;
-  store.ControlCentroid(photo.name, &meanX, &meanY, &meanZ, &halfRange);
-  list->count = 0;
-  for (int kind = 0; kind < kControlPointKindCount; ++kind) {
-    int positions[StoreLimits::maxKindListLength];
-    const int count = EntriesByNumber(photo, static_cast<ControlPointKind>(kind), positions);
-    for (int k = 0; k < count; ++k) {
-      if (list->count >= StoreLimits::maxTotalControlPoints) {
-        return false;
-      }
-      const ControlPoint& point = photo.points[positions[k]];
-      SimultaneousObservation& o = list->entries[list->count++];
-      o.number = point.number;
-      o.kind = static_cast<ControlPointKind>(kind);
-      ImagePlanePosition(photo.values, point, &o.x, &o.y);
-      o.X = kFixedAxes[kind].X ? point.X : meanX;
-      o.Y = kFixedAxes[kind].Y ? point.Y : meanY;
-      o.Z = kFixedAxes[kind].Z ? point.Z : meanZ;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -84,22 +37,15 @@ void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
   CData& store = *context.store;
 
   // Analysis order: the current photo, then the others in store order.
-  std::vector<WorkingPhoto> photos(1);
-  if (!ReadWorkingPhoto(store, -1, name, &photos[0])) {
+  std::vector<WorkingPhoto> photos;
+  if (!ReadPhotosInAnalysisOrder(store, name, &photos)) {
     return;
-  }
-  const int photoCount = store.PhotoCount(true);
-  for (int slot = 0; slot < photoCount; ++slot) {
-    WorkingPhoto photo;
-    if (ReadWorkingPhoto(store, slot, std::string(), &photo) && photo.name != name) {
-      photos.push_back(photo);
-    }
   }
   const int P = static_cast<int>(photos.size());
 
   std::vector<SimultaneousObservationList> lists(P);
   for (int p = 0; p < P; ++p) {
-    if (!BuildObservations(store, photos[p], &lists[p])) {
+    if (!BuildSimultaneousObservations(store, photos[p], &lists[p])) {
       ShowMessage(context, kTooManyObservationsMessage);
       return;
     }

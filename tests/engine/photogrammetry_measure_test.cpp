@@ -1,0 +1,142 @@
+#include "engine/measurement.h"
+#include "engine/orientation.h"
+#include "engine/photogrammetry.h"
+#include "store/data.h"
+#include "support/scene.h"
+#include "support/store_fixtures.h"
+#include "text/format.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using support::StoreWithEngine;
+
+// Five cameras around the object, from azimuth -40 to 40 degrees.
+std::vector<PhotoEntry> Cameras() {
+  std::vector<PhotoEntry> cameras;
+  for (int i = 0; i < 5; ++i) {
+    PhotoEntry camera = support::FacadePhoto("", -40.0 + 20.0 * i, 12.0 + i, 1.5).truth;
+    camera.k1 = 0.01 * i;  // each with its own distortion
+    camera.x0 = 0.01;
+    cameras.push_back(camera);
+  }
+  return cameras;
+}
+
+TEST(MeasurePoint, IntersectsTwoAndFiveRays) {
+  const double X = 0.7, Y = -0.4, Z = 2.6;
+  const std::vector<PhotoEntry> cameras = Cameras();
+  for (int k : {2, 5}) {
+    SCOPED_TRACE(k);
+    std::vector<MeasurementRay> rays(k);
+    for (int i = 0; i < k; ++i) {
+      rays[i].model = support::ModelOf(cameras[i]);
+      CPhotogrammetry::GroundToImage(X, Y, Z, &rays[i].x, &rays[i].y, rays[i].model);
+    }
+    double mX = 0.0, mY = 0.0, mZ = 0.0;
+    CPhotogrammetry::MeasurePoint(k, rays.data(), &mX, &mY, &mZ);
+    EXPECT_NEAR(mX, X, 1e-4);
+    EXPECT_NEAR(mY, Y, 1e-4);
+    EXPECT_NEAR(mZ, Z, 1e-4);
+  }
+}
+
+TEST(MeasurePoint, WithoutRaysTheStartIsReturned) {
+  double X = 0.0, Y = 0.0, Z = 0.0;
+  CPhotogrammetry::MeasurePoint(0, nullptr, &X, &Y, &Z);
+  EXPECT_EQ(X, 1.0);
+  EXPECT_EQ(Y, 1.0);
+  EXPECT_EQ(Z, 1.0);
+}
+
+TEST(MeasurePickedPoint, GathersOneRayPerPickedRegisteredPhoto) {
+  StoreWithEngine s;
+  const std::vector<PhotoEntry> cameras = Cameras();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(s.store->AddPhoto("p" + std::to_string(i), cameras[i]), 1);
+  }
+  const double X = -1.2, Y = 0.5, Z = 3.3;
+  std::array<MeasurementPickTexts, 50> picks;
+  std::array<int, 3> pixelX{};
+  std::array<int, 3> pixelY{};
+  for (int i : {0, 2}) {  // not picked on the middle photo
+    ASSERT_TRUE(support::PixelOf(cameras[i], X, Y, Z, &pixelX[i], &pixelY[i]));
+    picks[i].imageX = Format("%6i", pixelX[i]);
+    picks[i].imageY = Format("%6i", pixelY[i]);
+  }
+  picks[1].imageX = Format("%6i", 1500);  // only one of the two entries: not a ray
+  picks[7] = {"100", "100"};              // a slot without a registered photo
+  support::RecordingMessagePort messages;
+  MeasuredPoint point;
+
+  ASSERT_EQ(MeasurePickedPoint(*s.store, picks.data(), 50, &messages, &point), 1);
+
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(point.rayCount, 2);
+  EXPECT_EQ(point.slots[0], 0);
+  EXPECT_EQ(point.slots[1], 2);
+  EXPECT_EQ(point.imageX[1], pixelX[2]);
+  EXPECT_EQ(point.imageY[1], pixelY[2]);
+  // Whole pixels are a few millimetres on the object.
+  EXPECT_NEAR(point.X, X, 0.01);
+  EXPECT_NEAR(point.Y, Y, 0.03);
+  EXPECT_NEAR(point.Z, Z, 0.01);
+}
+
+TEST(MeasurePickedPoint, FewerThanTwoRaysAreRefused) {
+  StoreWithEngine s;
+  const std::vector<PhotoEntry> cameras = Cameras();
+  ASSERT_EQ(s.store->AddPhoto("p0", cameras[0]), 1);
+  ASSERT_EQ(s.store->AddPhoto("p1", cameras[1]), 1);
+  std::array<MeasurementPickTexts, 50> picks;
+  picks[0] = {"  1500", "  1100"};
+  picks[1] = {"  1400", ""};
+  support::RecordingMessagePort messages;
+  MeasuredPoint point;
+  point.X = 5.0;
+
+  EXPECT_EQ(MeasurePickedPoint(*s.store, picks.data(), 50, &messages, &point), 0);
+
+  EXPECT_EQ(messages.messages,
+            std::vector<std::string>{"２以上の画像で計測点を選定してください！"});
+  EXPECT_EQ(point.X, 5.0);
+}
+
+TEST(MeasureDistance, ComponentsFromThePreviousPoint) {
+  const DistanceComponents lower = MeasureDistance(4.0, 6.0, -1.0, 1.0, 2.0, 11.0);
+  EXPECT_EQ(lower.L, 13.0);  // 3, 4, -12
+  EXPECT_EQ(lower.Lxy, 5.0);
+  EXPECT_EQ(lower.Lz, -12.0);
+  const DistanceComponents higher = MeasureDistance(1.0, 2.0, 11.0, 4.0, 6.0, -1.0);
+  EXPECT_EQ(higher.L, 13.0);
+  EXPECT_EQ(higher.Lz, 12.0);
+}
+
+TEST(PlanArea, ShoelaceOverTheClosedPolygonInPlan) {
+  struct Case {
+    const char* name;
+    std::vector<double> X;
+    std::vector<double> Y;
+    double area;
+  };
+  const Case cases[] = {
+      {"RectangleAnticlockwise", {0, 10, 10, 0}, {0, 0, 5, 5}, 50.0},
+      {"RectangleClockwise", {0, 0, 10, 10}, {0, 5, 5, 0}, 50.0},
+      {"Triangle", {1, 5, 1}, {1, 1, 4}, 6.0},
+      {"ThreePointsOnALine", {0, 1, 3}, {0, 2, 6}, 0.0},
+      {"TwoPoints", {0, 10}, {0, 5}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlanArea(static_cast<int>(c.X.size()), c.X.data(), c.Y.data()), c.area);
+  }
+}
+
+}  // namespace
+}  // namespace tavrix
