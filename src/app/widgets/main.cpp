@@ -1,12 +1,10 @@
 // Entry point of the Tavrix desktop program.
-#include <QApplication>
-#include <QMainWindow>
+#include "app/widgets/my_tavrix_app.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QMainWindow mainWindow;
-  mainWindow.setWindowTitle(QStringLiteral("Tavrix"));
-  mainWindow.resize(1024, 768);
-  mainWindow.show();
+  tavrix::CMyTavrixApp app(argc, argv);
+  if (!app.InitInstance()) {
+    return 1;
+  }
   return app.exec();
 }

@@ -1,0 +1,527 @@
+#include "app/main_frame_state.h"
+
+#include "app/file_dialogs.h"
+#include "app/main_frame_port.h"
+#include "app/my_tavrix_doc.h"
+#include "app/photo_window_port.h"
+#include "engine/photogrammetry.h"
+#include "files/shooting_info_file.h"
+#include "platform/file_dialog_port.h"
+#include "platform/image_port.h"
+#include "settings/settings_commands.h"
+#include "platform/settings_port.h"
+#include "store/data.h"
+
+#include <algorithm>
+
+namespace tavrix {
+namespace {
+
+// The axis placed 15 m ahead of a photo's camera with 1 m extensions, as the setting and axis
+// dialogs start.
+constexpr AxisSettings kAxisAheadOfCamera = {0.0, 0.0, -15.0, 1.0, 1.0, 1.0};
+
+// Name of the file at `path`: everything after the last "/" or "\".
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Lets the shooting information loader decode the image straight into the photo view, so the
+// image is read once and the view keeps it.
+class ViewImagePort final : public ImagePort {
+ public:
+  explicit ViewImagePort(CMyTavrixView* view) : view_(view) {}
+
+  bool ReadImageSize(const std::string& path,
+                     int* width,
+                     int* height,
+                     std::string* error) override {
+    if (view_->DecodeImage(path, width, height)) {
+      return true;
+    }
+    if (error != nullptr) {
+      *error = path;
+    }
+    return false;
+  }
+
+ private:
+  CMyTavrixView* view_;
+};
+
+}  // namespace
+
+CMainFrameState::CMainFrameState(const MainFramePorts& ports)
+    : ports_(ports),
+      store_(std::make_unique<CData>(ports.messages)),
+      engine_(std::make_unique<CPhotogrammetry>(store_.get(), ports.messages)) {
+  store_->AttachEngine(engine_.get());
+  if (ports_.registry != nullptr) {
+    lineSettings = LoadLineSettings(*ports_.registry);
+  }
+}
+
+CMainFrameState::~CMainFrameState() { store_->AttachEngine(nullptr); }
+
+void CMainFrameState::RegisterToolDialog(ToolDialogKind kind, ToolDialog* dialog) {
+  tools_[static_cast<size_t>(kind)] = dialog;
+}
+
+ToolDialog* CMainFrameState::toolDialog(ToolDialogKind kind) const {
+  return tools_[static_cast<size_t>(kind)];
+}
+
+void CMainFrameState::RegisterCommandHandler(int id, std::function<void()> handler) {
+  handlers_[id] = std::move(handler);
+}
+
+void CMainFrameState::OnPhotoWindowShown(CMyTavrixDoc* document) {
+  if (std::find(documents_.begin(), documents_.end(), document) == documents_.end()) {
+    documents_.push_back(document);
+  }
+  ports_.frame->UpdateCommandStates();
+}
+
+void CMainFrameState::OnPhotoWindowActivated(CMyTavrixDoc* document) {
+  active_ = document;
+  ports_.frame->UpdateCommandStates();
+}
+
+void CMainFrameState::OnPhotoWindowDestroyed(CMyTavrixDoc* document) {
+  const auto found = std::find(documents_.begin(), documents_.end(), document);
+  if (found == documents_.end()) {
+    return;
+  }
+  documents_.erase(found);
+  if (active_ == document) {
+    active_ = nullptr;
+  }
+  if (!documents_.empty()) {
+    // Only a registered photo is removed by name: an unregistered window may carry the name of
+    // another window's photo, which must stay.
+    if (document->registered == 0 || store_->RemovePhoto(document->title()) == 0) {
+      store_->allRegistered = 1;
+      switches.mayOpenPhoto = true;
+    }
+  } else {
+    store_->PhotoCount(false);
+    switches.showSettingFigure = false;
+    switches.showMeasurement = false;
+    CloseAllToolDialogs();
+    store_->allRegistered = 0;
+    switches.showPhotoCentre = false;
+    switches.mayOpenPhoto = true;
+  }
+  RedrawAllPhotos();
+}
+
+void CMainFrameState::DispatchPick(const std::string& name, int x, int y) {
+  for (ToolDialog* dialog : tools_) {
+    if (dialog != nullptr && dialog->IsWindowOpen()) {
+      dialog->OnPick(name, x, y);
+    }
+  }
+}
+
+void CMainFrameState::RedrawAllPhotos() {
+  for (CMyTavrixDoc* document : documents_) {
+    document->view().PreparePaint();
+    if (PhotoWindowPort* window = document->window()) {
+      window->Repaint();
+    }
+  }
+  ports_.frame->UpdateCommandStates();
+}
+
+void CMainFrameState::RefreshManagementDialog() {
+  ToolDialog* management = toolDialog(ToolDialogKind::kManagement);
+  if (management != nullptr && management->IsWindowOpen()) {
+    management->ActivateWindow();
+    management->Refresh();
+  }
+  for (ToolDialogKind kind :
+       {ToolDialogKind::kAxisDisplay, ToolDialogKind::kSetting, ToolDialogKind::kMeasurement}) {
+    ToolDialog* dialog = toolDialog(kind);
+    if (dialog != nullptr && dialog->IsWindowOpen()) {
+      dialog->ActivateWindow();
+    }
+  }
+}
+
+void CMainFrameState::CloseToolDialog(ToolDialogKind kind) {
+  ToolDialog* dialog = toolDialog(kind);
+  if (dialog != nullptr && dialog->IsWindowOpen()) {
+    dialog->CloseWindow();
+  }
+  if (kind == ToolDialogKind::kAxisDisplay) {
+    switches.showAxes = false;
+  }
+}
+
+void CMainFrameState::CloseFiveToolDialogs() {
+  for (ToolDialogKind kind : {ToolDialogKind::kPhotoOrientation,
+                              ToolDialogKind::kAxisDisplay,
+                              ToolDialogKind::kMeasurement,
+                              ToolDialogKind::kSetting,
+                              ToolDialogKind::kManagement}) {
+    CloseToolDialog(kind);
+  }
+  switches.showMeasurement = false;
+  switches.showSettingFigure = false;
+  switches.showAxes = false;
+}
+
+void CMainFrameState::CloseAllToolDialogs() {
+  for (int kind = 0; kind < kToolDialogCount; ++kind) {
+    CloseToolDialog(static_cast<ToolDialogKind>(kind));
+  }
+}
+
+bool CMainFrameState::CanOpenPhoto() const {
+  return switches.mayOpenPhoto && PhotoWindowCount() < StoreLimits::maxPhotos;
+}
+
+std::string CMainFrameState::ActiveTitle() const {
+  return active_ == nullptr ? std::string() : active_->title();
+}
+
+CommandState CMainFrameState::QueryCommand(int id) const {
+  CommandState state;
+  const bool registered = store_->allRegistered != 0;
+  if (id >= kCmdFileRecent1 && id < kCmdFileRecent1 + kRecentFileCount) {
+    state.enabled = CanOpenPhoto();
+    return state;
+  }
+  switch (id) {
+    case kCmdFileNew:
+    case kCmdFileOpen:
+      state.enabled = CanOpenPhoto();
+      break;
+    case kCmdFileClose:
+      state.enabled = active_ != nullptr;
+      break;
+    case kCmdPhotoOrientation:
+    case kCmdMeasurement:
+    case kCmdSetting:
+    case kCmdManagement:
+    case kCmdCcdCorrection:
+    case kCmdLineSettings:
+    case kCmdDxfSettings:
+      state.enabled = registered;
+      break;
+    case kCmdShowAxes:
+      state = {registered, switches.showAxes};
+      break;
+    case kCmdShowControlPoints:
+      state = {registered, switches.showControlPoints};
+      break;
+    case kCmdShowRecordedPoints:
+      state = {registered, switches.showRecordedPoints};
+      break;
+    case kCmdShowPhotoCentre:
+      state = {registered, switches.showPhotoCentre};
+      break;
+    case kCmdAutoActivate:
+      state = {true, switches.autoActivate};
+      break;
+    case kCmdAppAbout:
+    case kCmdAppExit:
+    case kCmdFilePrintSetup:
+    case kCmdWindowCascade:
+    case kCmdWindowTileHorz:
+    case kCmdWindowTileVert:
+    case kCmdViewToolbar:
+    case kCmdViewStatusBar:
+      state.enabled = true;
+      break;
+    default:
+      if (active_ != nullptr) {
+        state = active_->QueryCommand(id);
+      }
+      break;
+  }
+  return state;
+}
+
+bool CMainFrameState::OnCommand(int id) {
+  if (!QueryCommand(id).enabled) {
+    return true;
+  }
+  bool handled = true;
+  switch (id) {
+    case kCmdFileNew:
+      OnFileNew();
+      break;
+    case kCmdFileOpen:
+      OnFileOpen();
+      break;
+    case kCmdFileClose:
+      ports_.frame->ClosePhotoWindow(active_);
+      break;
+    case kCmdFileSave:
+      active_->OnFileSave();
+      break;
+    case kCmdFileSaveAs:
+      active_->OnFileSaveAs();
+      break;
+    case kCmdSurveySave:
+      active_->OnSurveySave();
+      break;
+    case kCmdSurveyOpen:
+      active_->OnSurveyOpen();
+      break;
+    case kCmdSurveyClose:
+      active_->OnSurveyClose();
+      break;
+    case kCmdDxfSave:
+      active_->OnDxfSave();
+      break;
+    case kCmdZoom5:
+    case kCmdZoom4:
+    case kCmdZoom3:
+    case kCmdZoom2:
+    case kCmdZoom1:
+    case kCmdZoom08:
+    case kCmdZoom06:
+    case kCmdZoom04:
+    case kCmdZoomFull:
+      active_->view().OnZoomCommand(id);
+      break;
+    case kCmdPhotoOrientation:
+      OpenToolDialog(ToolDialogKind::kPhotoOrientation);
+      break;
+    case kCmdMeasurement:
+      OpenToolDialog(ToolDialogKind::kMeasurement);
+      break;
+    case kCmdSetting:
+      OpenToolDialog(ToolDialogKind::kSetting);
+      break;
+    case kCmdManagement:
+      OpenToolDialog(ToolDialogKind::kManagement);
+      break;
+    case kCmdCcdCorrection:
+      OpenToolDialog(ToolDialogKind::kCcdCorrection);
+      break;
+    case kCmdShowAxes:
+      ToggleAxisDisplay();
+      break;
+    case kCmdShowControlPoints:
+      switches.showControlPoints = !switches.showControlPoints;
+      RedrawAllPhotos();
+      break;
+    case kCmdShowRecordedPoints:
+      switches.showRecordedPoints = !switches.showRecordedPoints;
+      RedrawAllPhotos();
+      break;
+    case kCmdShowPhotoCentre:
+      switches.showPhotoCentre = !switches.showPhotoCentre;
+      RedrawAllPhotos();
+      break;
+    case kCmdAutoActivate:
+      switches.autoActivate = !switches.autoActivate;
+      break;
+    case kCmdCameraSpec:
+      OnCameraSpecification();
+      break;
+    case kCmdExteriorOrientation:
+      OnExteriorOrientation();
+      break;
+    case kCmdLineSettings:
+      OnLineSettings();
+      break;
+    case kCmdDxfSettings:
+      OnDxfSettings();
+      break;
+    default: {
+      const auto handler = handlers_.find(id);
+      if (handler == handlers_.end()) {
+        handled = false;
+      } else {
+        handler->second();
+      }
+      break;
+    }
+  }
+  ports_.frame->UpdateCommandStates();
+  return handled;
+}
+
+void CMainFrameState::OnFileNew() {
+  std::string path;
+  if (!ports_.fileDialogs->AskOpenFileName(ImageOpenDialog(), &path)) {
+    return;
+  }
+  CMyTavrixDoc* document = ports_.frame->CreatePhotoWindow();
+  document->imagePath = path;
+  document->fileName = FileNameOf(path);
+  if (!document->view().LoadImage(path)) {
+    ports_.frame->DiscardPhotoWindow(document);
+    return;
+  }
+  CloseFiveToolDialogs();
+  store_->allRegistered = 0;
+  switches.mayOpenPhoto = false;
+  document->SetTitle(document->fileName);
+  document->view().OnInitialUpdate();
+  ports_.frame->ShowPhotoWindow(document);
+  RedrawAllPhotos();
+}
+
+void CMainFrameState::OnFileOpen() {
+  std::string path;
+  if (!ports_.fileDialogs->AskOpenFileName(ShootingInfoOpenDialog(), &path)) {
+    return;
+  }
+  OpenShootingInfoFile(path);
+}
+
+bool CMainFrameState::OpenShootingInfoFile(const std::string& path) {
+  CMyTavrixDoc* document = ports_.frame->CreatePhotoWindow();
+  ViewImagePort images(&document->view());
+  const LoadShootingInfoResult result =
+      LoadShootingInfo(path, store_.get(), &images, ports_.messages);
+  if (result.status == LoadShootingInfoStatus::kFileError) {
+    ports_.frame->DiscardPhotoWindow(document);
+    return false;
+  }
+  document->pathName = path;
+  document->fileName = result.photoName;
+  document->imagePath = result.imagePath;
+  if (result.status == LoadShootingInfoStatus::kRegistered) {
+    document->view().photoCentre = {result.photoCentreX, result.photoCentreY};
+    CloseFiveToolDialogs();
+    store_->allRegistered = 1;
+    document->registered = 1;
+  }
+  document->SetTitle(result.photoName);
+  document->view().OnInitialUpdate();
+  ports_.frame->ShowPhotoWindow(document);
+  ports_.frame->AddRecentFile(path);
+  RedrawAllPhotos();
+  return true;
+}
+
+void CMainFrameState::OpenToolDialog(ToolDialogKind kind) {
+  ToolDialog* dialog = toolDialog(kind);
+  if (dialog == nullptr) {
+    return;
+  }
+  dialog->OpenWindow();
+  const std::string name = ActiveTitle();
+  switch (kind) {
+    case ToolDialogKind::kSetting:
+      store_->SetAxisSettings(true, name, kAxisAheadOfCamera);
+      break;
+    case ToolDialogKind::kCcdCorrection:
+      for (ToolDialogKind other : {ToolDialogKind::kPhotoOrientation,
+                                   ToolDialogKind::kAxisDisplay,
+                                   ToolDialogKind::kMeasurement,
+                                   ToolDialogKind::kSetting,
+                                   ToolDialogKind::kManagement}) {
+        CloseToolDialog(other);
+      }
+      switches.showSettingFigure = false;
+      switches.showAxes = false;
+      break;
+    default:
+      break;
+  }
+  dialog->OnOpened(name);
+  RedrawAllPhotos();
+}
+
+void CMainFrameState::ToggleAxisDisplay() {
+  if (switches.showAxes) {
+    CloseToolDialog(ToolDialogKind::kAxisDisplay);
+  } else {
+    switches.showAxes = true;
+    ToolDialog* dialog = toolDialog(ToolDialogKind::kAxisDisplay);
+    if (dialog != nullptr) {
+      dialog->OpenWindow();
+    }
+    const std::string name = ActiveTitle();
+    store_->SetAxisSettings(true, name, kAxisAheadOfCamera);
+    if (dialog != nullptr) {
+      dialog->OnOpened(name);
+    }
+  }
+  RedrawAllPhotos();
+}
+
+SettingsServices CMainFrameState::Services() {
+  SettingsServices services;
+  services.store = store_.get();
+  services.messages = ports_.messages;
+  services.registry = ports_.registry;
+  services.colors = ports_.colors;
+  services.dialogs = ports_.settingsDialogs;
+  return services;
+}
+
+void CMainFrameState::OnCameraSpecification() {
+  if (ports_.settingsDialogs == nullptr || active_ == nullptr) {
+    return;
+  }
+  CMyTavrixDoc* document = active_;
+  CMyTavrixView& view = document->view();
+  CameraCommandInput input;
+  input.title = document->title();
+  input.imageWidth = view.imageWidth;
+  input.imageHeight = view.imageHeight;
+  input.registered = document->registered != 0;
+  input.showAxes = switches.showAxes;
+  const CameraCommandResult result = RunCameraSpecificationCommand(Services(), input);
+  switch (result.outcome) {
+    case CameraCommandOutcome::Renamed:
+      document->SetTitle(result.title);
+      break;
+    case CameraCommandOutcome::Registered:
+      document->registered = 1;
+      switches.mayOpenPhoto = true;
+      view.photoCentre = {result.photoCentreX, result.photoCentreY};
+      RepaintDocument(document);
+      break;
+    case CameraCommandOutcome::Updated:
+      view.photoCentre = {result.photoCentreX, result.photoCentreY};
+      RepaintDocument(document);
+      break;
+    case CameraCommandOutcome::Cancelled:
+    case CameraCommandOutcome::UpdateRefused:
+      break;
+  }
+}
+
+void CMainFrameState::OnExteriorOrientation() {
+  if (ports_.settingsDialogs == nullptr || active_ == nullptr) {
+    return;
+  }
+  if (RunExteriorOrientationCommand(Services(), active_->title(), switches.showAxes)) {
+    RepaintDocument(active_);
+  }
+}
+
+void CMainFrameState::OnLineSettings() {
+  if (ports_.settingsDialogs == nullptr) {
+    return;
+  }
+  if (RunLineSettingsCommand(Services(), ActiveTitle(), &lineSettings)) {
+    RedrawAllPhotos();
+  }
+}
+
+void CMainFrameState::OnDxfSettings() {
+  if (ports_.settingsDialogs == nullptr) {
+    return;
+  }
+  RunDxfSettingsCommand(
+      Services(), &switches.dxfFaces, &switches.dxfLines, &switches.dxfDelaunay);
+}
+
+void CMainFrameState::RepaintDocument(CMyTavrixDoc* document) {
+  if (PhotoWindowPort* window = document->window()) {
+    window->Repaint();
+  }
+}
+
+}  // namespace tavrix

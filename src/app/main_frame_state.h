@@ -1,0 +1,160 @@
+#pragma once
+
+#include "app/commands.h"
+#include "app/display_switches.h"
+#include "app/tool_dialog.h"
+#include "settings/line_settings.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+
+class CData;
+class CMyTavrixDoc;
+class ColorPort;
+class SettingsDialogPort;
+class SettingsPort;
+class CPhotogrammetry;
+class FileDialogPort;
+class MainFramePort;
+class MessagePort;
+class WaitCursorPort;
+struct SettingsServices;
+
+// The ports through which the main frame state reaches the user and its windows. None is owned;
+// all outlive the state.
+struct MainFramePorts {
+  MessagePort* messages = nullptr;
+  FileDialogPort* fileDialogs = nullptr;
+  WaitCursorPort* waitCursor = nullptr;  // may be null: no wait cursor
+  MainFramePort* frame = nullptr;
+  SettingsPort* registry = nullptr;           // may be null: default line settings, no registry
+  ColorPort* colors = nullptr;                // colour chooser of the line settings dialog
+  SettingsDialogPort* settingsDialogs = nullptr;  // may be null: the settings commands do nothing
+};
+
+// The main frame without its toolkit half: it owns the project data store and the engine, holds
+// the display switches and the registered tool dialogs, keeps the list of open photo windows,
+// decides which commands are enabled and checked, runs the commands that are not a window's own,
+// and routes picks. The Qt CMainFrame owns it and forwards every command and window event here.
+class CMainFrameState final {
+ public:
+  // Creates the store, then the engine (attached to the store), and reads the line settings from
+  // the registry section "LIN". Switches start at their defaults.
+  explicit CMainFrameState(const MainFramePorts& ports);
+  ~CMainFrameState();
+  CMainFrameState(const CMainFrameState&) = delete;
+  CMainFrameState& operator=(const CMainFrameState&) = delete;
+
+  CData* store() { return store_.get(); }
+  CPhotogrammetry* engine() { return engine_.get(); }
+  MessagePort* messages() { return ports_.messages; }
+  FileDialogPort* fileDialogs() { return ports_.fileDialogs; }
+  WaitCursorPort* waitCursor() { return ports_.waitCursor; }
+  MainFramePort* framePort() { return ports_.frame; }
+
+  DisplaySwitches switches;
+
+  // The pens of the overlay layers, read at construction, changed by 線種設定.
+  LineSettings lineSettings;
+
+  // ---- Tool dialogs ----
+
+  // Registers the tool dialog of `kind` (not owned; outlives the state or is unregistered with
+  // nullptr). Until a kind is registered, its commands and picks reach nothing.
+  void RegisterToolDialog(ToolDialogKind kind, ToolDialog* dialog);
+  ToolDialog* toolDialog(ToolDialogKind kind) const;
+
+  // Runs `handler` for command `id` when no built-in behaviour exists for it (the modal settings
+  // dialogs, printing, the hard copy). Availability stays the state's.
+  void RegisterCommandHandler(int id, std::function<void()> handler);
+
+  // ---- Photo windows ----
+
+  // A photo window was shown; it counts as open from now on.
+  void OnPhotoWindowShown(CMyTavrixDoc* document);
+  // A photo window became the active one (null: none).
+  void OnPhotoWindowActivated(CMyTavrixDoc* document);
+  // A shown photo window is being destroyed: unregisters its photo, and when it was the last
+  // one forgets every photo, clears showSettingFigure, showMeasurement and showPhotoCentre,
+  // closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
+  void OnPhotoWindowDestroyed(CMyTavrixDoc* document);
+
+  CMyTavrixDoc* activeDocument() const { return active_; }
+  int PhotoWindowCount() const { return static_cast<int>(documents_.size()); }
+  const std::vector<CMyTavrixDoc*>& documents() const { return documents_; }
+
+  // ---- Routing ----
+
+  // Hands a pick on photo `name` at image pixel (x, y) to every tool dialog whose window exists,
+  // in the order photo orientation, axis display, measurement, setting, management, CCD size
+  // correction. A negative x or y means that no position was picked.
+  void DispatchPick(const std::string& name, int x, int y);
+
+  // Repaints every photo window.
+  void RedrawAllPhotos();
+
+  // After points were recorded: the management dialog, when open, is activated and refreshed;
+  // then the axis display, setting and measurement windows that exist are activated again.
+  void RefreshManagementDialog();
+
+  // Closes the photo orientation, axis display, measurement, setting and management dialogs
+  // and clears the switches they set: showMeasurement, showSettingFigure and showAxes.
+  void CloseFiveToolDialogs();
+
+  // Closes all six tool dialogs (clearing showAxes with the axis dialog).
+  void CloseAllToolDialogs();
+
+  // ---- Commands ----
+
+  // Whether command `id` is enabled and checked now.
+  CommandState QueryCommand(int id) const;
+
+  // Runs command `id` if it is enabled. Returns false for a command the state does not run
+  // (window arrangement, toolbar, status bar, about box, exit): the window runs those.
+  bool OnCommand(int id);
+
+  // 新規作成, 撮影情報ﾌｧｲﾙを開く and opening a file by path (recent files).
+  void OnFileNew();
+  void OnFileOpen();
+  // Opens the shooting information file at `path` in a new photo window. Returns false when no
+  // window remains.
+  bool OpenShootingInfoFile(const std::string& path);
+
+  // 新規作成 and 撮影情報ﾌｧｲﾙを開く are possible: mayOpenPhoto and fewer than five photo windows.
+  bool CanOpenPhoto() const;
+
+  // 写真標定, 座標計測, 座標設定, 座標管理 and CCDｻｲｽﾞ補正: opens (or activates) the dialog for
+  // the active photo with the main-frame steps of each.
+  void OpenToolDialog(ToolDialogKind kind);
+
+  // 座標軸表示: opens the axis display dialog, or closes it when showAxes is set.
+  void ToggleAxisDisplay();
+
+  // ｶﾒﾗ諸元, 外部標定要素, 線種設定 and DXF形式の変換設定 through the settings dialogs.
+  void OnCameraSpecification();
+  void OnExteriorOrientation();
+  void OnLineSettings();
+  void OnDxfSettings();
+
+ private:
+  void CloseToolDialog(ToolDialogKind kind);
+  std::string ActiveTitle() const;
+  SettingsServices Services();
+  void RepaintDocument(CMyTavrixDoc* document);
+
+  MainFramePorts ports_;
+  std::unique_ptr<CData> store_;
+  std::unique_ptr<CPhotogrammetry> engine_;
+  std::array<ToolDialog*, kToolDialogCount> tools_{};
+  std::map<int, std::function<void()>> handlers_;
+  std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown
+  CMyTavrixDoc* active_ = nullptr;
+};
+
+}  // namespace tavrix

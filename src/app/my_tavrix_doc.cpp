@@ -1,0 +1,199 @@
+#include "app/my_tavrix_doc.h"
+
+#include "app/file_dialogs.h"
+#include "app/main_frame_port.h"
+#include "app/main_frame_state.h"
+#include "app/photo_window_port.h"
+#include "files/atomic_file.h"
+#include "files/dxf_writer.h"
+#include "files/shooting_info_file.h"
+#include "files/survey_result_file.h"
+#include "platform/file_dialog_port.h"
+#include "platform/message_port.h"
+#include "platform/wait_cursor_port.h"
+#include "store/data.h"
+
+#include <vector>
+
+namespace tavrix {
+
+CMyTavrixDoc::CMyTavrixDoc(CMainFrameState* frame)
+    : frame_(frame),
+      view_(this, frame, frame->messages()),
+      recorded_(std::make_unique<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>>()) {}
+
+CMyTavrixDoc::~CMyTavrixDoc() = default;
+
+void CMyTavrixDoc::AttachWindow(PhotoWindowPort* window) {
+  window_ = window;
+  view_.AttachWindow(window);
+}
+
+void CMyTavrixDoc::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_ != nullptr) {
+    window_->ShowTitle(title_);
+  }
+}
+
+void CMyTavrixDoc::OnFileSave() {
+  if (pathName.empty()) {
+    OnFileSaveAs();
+    return;
+  }
+  SaveShootingInfoTo(pathName);
+}
+
+void CMyTavrixDoc::OnFileSaveAs() {
+  std::string path;
+  if (!frame_->fileDialogs()->AskSaveFileName(ShootingInfoSaveDialog(), &path)) {
+    return;
+  }
+  SaveShootingInfoTo(path);
+}
+
+bool CMyTavrixDoc::SaveShootingInfoTo(const std::string& path) {
+  const SaveShootingInfoResult result =
+      SaveShootingInfo(path, title_, imagePath, frame_->store(), frame_->messages());
+  if (!result.saved) {
+    return false;
+  }
+  fileName = result.photoName;
+  pathName = path;
+  SetTitle(result.photoName);
+  frame_->CloseFiveToolDialogs();
+  frame_->RedrawAllPhotos();
+  frame_->framePort()->AddRecentFile(path);
+  return true;
+}
+
+void CMyTavrixDoc::OnSurveySave() {
+  std::string path;
+  if (!frame_->fileDialogs()->AskSaveFileName(SurveyResultSaveDialog(), &path)) {
+    return;
+  }
+  bool saved = false;
+  {
+    ScopedWaitCursor wait(frame_->waitCursor());
+    saved = SaveSurveyResult(path, title_, frame_->store(), frame_->messages());
+  }
+  (void)saved;  // a failure has been reported; nothing else changes
+}
+
+void CMyTavrixDoc::OnSurveyOpen() {
+  std::string path;
+  if (!frame_->fileDialogs()->AskOpenFileName(SurveyResultOpenDialog(), &path)) {
+    return;
+  }
+  bool opened = false;
+  {
+    ScopedWaitCursor wait(frame_->waitCursor());
+    opened = OpenSurveyResult(path, title_, frame_->store(), frame_->messages());
+  }
+  if (opened) {
+    frame_->RedrawAllPhotos();
+    AfterRecordedPointsReplaced(false);
+  }
+}
+
+void CMyTavrixDoc::OnSurveyClose() {
+  if (CloseSurveyResult(title_, frame_->store(), frame_->messages())) {
+    frame_->RedrawAllPhotos();
+    AfterRecordedPointsReplaced(true);
+  }
+}
+
+void CMyTavrixDoc::AfterRecordedPointsReplaced(bool cleared) {
+  ToolDialog* management = frame_->toolDialog(ToolDialogKind::kManagement);
+  if (management != nullptr && management->IsWindowOpen()) {
+    management->ActivateWindow();
+    management->OnRecordedPointsReplaced(title_, cleared);
+  }
+}
+
+void CMyTavrixDoc::OnDxfSave() {
+  RecordedTransform transform;
+  int count = 0;
+  if (frame_->store()->GetRecordedPoints(title_, &transform, &count, recorded_.get()) == 0) {
+    return;
+  }
+  frame_->store()->CloseLinks(true, count, recorded_->data());
+  std::string path;
+  if (!frame_->fileDialogs()->AskSaveFileName(DxfSaveDialog(), &path)) {
+    return;
+  }
+  std::string error;
+  bool written = false;
+  {
+    ScopedWaitCursor wait(frame_->waitCursor());
+    std::vector<DxfPoint> points(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const RecordedPoint& recorded = (*recorded_)[static_cast<size_t>(i)];
+      DxfPoint& point = points[static_cast<size_t>(i)];
+      point.X = recorded.X;
+      point.Y = recorded.Y;
+      point.Z = recorded.Z;
+      point.linkCount = recorded.linkCount;
+      for (int link = 0; link < recorded.linkCount && link < kMaxDxfLinks; ++link) {
+        point.links[static_cast<size_t>(link)] = recorded.links[static_cast<size_t>(link)];
+      }
+    }
+    DxfSettings settings;
+    settings.dxfFaces = frame_->switches.dxfFaces;
+    settings.dxfLines = frame_->switches.dxfLines;
+    settings.dxfDelaunay = frame_->switches.dxfDelaunay;
+    written = WriteFileAtomically(path, BuildDxfText(points, settings), &error);
+  }
+  if (!written) {
+    frame_->messages()->ShowMessage(error);
+  }
+}
+
+bool CMyTavrixDoc::HasRecordedPoints() const {
+  RecordedTransform transform;
+  int count = 0;
+  return frame_->store()->GetRecordedPoints(title_, &transform, &count, recorded_.get()) != 0 &&
+         count > 0;
+}
+
+CommandState CMyTavrixDoc::QueryCommand(int commandId) const {
+  CommandState state;
+  switch (commandId) {
+    case kCmdCameraSpec:
+      state.enabled = view_.imageLoaded;
+      break;
+    case kCmdExteriorOrientation:
+    case kCmdFileSave:
+    case kCmdFileSaveAs:
+    case kCmdFilePrint:
+    case kCmdFilePrintDirect:
+    case kCmdFilePrintPreview:
+    case kCmdSurveyOpen:
+      state.enabled = registered != 0;
+      break;
+    case kCmdSurveySave:
+    case kCmdDxfSave:
+    case kCmdSurveyClose:
+      state.enabled = registered != 0 && HasRecordedPoints();
+      break;
+    case kCmdHardCopy:
+      state.enabled = true;
+      break;
+    case kCmdZoom5:
+    case kCmdZoom4:
+    case kCmdZoom3:
+    case kCmdZoom2:
+    case kCmdZoom1:
+    case kCmdZoom08:
+    case kCmdZoom06:
+    case kCmdZoom04:
+    case kCmdZoomFull:
+      state = view_.ZoomCommandState(commandId);
+      break;
+    default:
+      break;
+  }
+  return state;
+}
+
+}  // namespace tavrix

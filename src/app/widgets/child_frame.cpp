@@ -1,0 +1,45 @@
+#include "app/widgets/child_frame.h"
+
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "platform/qt/qt_text.h"
+#include "view/widgets/my_tavrix_view_window.h"
+
+#include <QCloseEvent>
+
+namespace tavrix {
+
+CChildFrame::CChildFrame(CMainFrameState* frame, QWidget* parent)
+    : QMdiSubWindow(parent), frame_(frame), document_(std::make_unique<CMyTavrixDoc>(frame)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  view_ = new CMyTavrixViewWindow(document_.get(), frame, this);
+  setWidget(view_);
+  setFocusProxy(view_);
+  document_->AttachWindow(this);
+  resize(640, 480);
+}
+
+CChildFrame::~CChildFrame() {
+  if (shown_) {
+    frame_->OnPhotoWindowDestroyed(document_.get());
+  }
+  document_->AttachWindow(nullptr);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted() && shown_) {
+    shown_ = false;
+    frame_->OnPhotoWindowDestroyed(document_.get());
+  }
+}
+
+void CChildFrame::ShowTitle(const std::string& title) { setWindowTitle(ToQString(title)); }
+
+void CChildFrame::Repaint() { view_->ShowState(); }
+
+bool CChildFrame::DecodeImage(const std::string& path, int* width, int* height) {
+  return view_->DecodeImage(path, width, height);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,473 @@
+#include "app/widgets/main_frame.h"
+
+#include "app/commands.h"
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "app/shell_texts.h"
+#include "app/widgets/about_dlg.h"
+#include "app/widgets/child_frame.h"
+#include "platform/qt/qt_file_dialog_port.h"
+#include "platform/qt/qt_color_port.h"
+#include "platform/qt/qt_message_port.h"
+#include "platform/qt/qt_settings_port.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_wait_cursor_port.h"
+#include "settings/widgets/qt_settings_dialog_port.h"
+#include "view/my_tavrix_view.h"
+#include "view/widgets/my_tavrix_view_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace tavrix {
+namespace {
+
+// A 15 x 15 toolbar picture showing `glyph`.
+QIcon GlyphIcon(const QString& glyph) {
+  QPixmap pixmap(15, 15);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QFont font = QApplication::font();
+  font.setPixelSize(12);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(QColor(0, 0, 96));
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+  return QIcon(pixmap);
+}
+
+QIcon ToolbarIcon(int id, const QStyle* style) {
+  switch (id) {
+    case kCmdFileNew:
+      return style->standardIcon(QStyle::SP_FileIcon);
+    case kCmdFileOpen:
+      return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case kCmdFileSave:
+      return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case kCmdAppAbout:
+      return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case kCmdFilePrint:
+      return GlyphIcon(QStringLiteral("印"));
+    case kCmdHardCopy:
+      return GlyphIcon(QStringLiteral("写"));
+    case kCmdZoomFull:
+      return GlyphIcon(QStringLiteral("全"));
+    case kCmdZoom1:
+      return GlyphIcon(QStringLiteral("1"));
+    case kCmdZoom2:
+      return GlyphIcon(QStringLiteral("2"));
+    case kCmdZoom3:
+      return GlyphIcon(QStringLiteral("3"));
+    case kCmdZoom4:
+      return GlyphIcon(QStringLiteral("4"));
+    case kCmdZoom5:
+      return GlyphIcon(QStringLiteral("5"));
+    case kCmdShowAxes:
+      return GlyphIcon(QStringLiteral("軸"));
+    case kCmdWindowCascade:
+      return GlyphIcon(QStringLiteral("重"));
+    case kCmdWindowTileVert:
+      return GlyphIcon(QStringLiteral("║"));
+    case kCmdWindowTileHorz:
+      return GlyphIcon(QStringLiteral("═"));
+    default:
+      return QIcon();
+  }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QString::fromUtf8(kApplicationName));
+  MainFramePorts ports;
+  if (options.messages != nullptr) {
+    ports.messages = options.messages;
+  } else {
+    ownMessages_ = std::make_unique<QtMessagePort>(this);
+    ports.messages = ownMessages_.get();
+  }
+  if (options.fileDialogs != nullptr) {
+    ports.fileDialogs = options.fileDialogs;
+  } else {
+    ownFileDialogs_ = std::make_unique<QtFileDialogPort>(this);
+    ports.fileDialogs = ownFileDialogs_.get();
+  }
+  waitCursor_ = std::make_unique<QtWaitCursorPort>();
+  ports.waitCursor = waitCursor_.get();
+  if (options.registry != nullptr) {
+    ports.registry = options.registry;
+  } else {
+    ownRegistry_ = std::make_unique<QtSettingsPort>();
+    ports.registry = ownRegistry_.get();
+  }
+  colors_ = std::make_unique<QtColorPort>(this);
+  ports.colors = colors_.get();
+  if (options.settingsDialogs != nullptr) {
+    ports.settingsDialogs = options.settingsDialogs;
+  } else {
+    ownSettingsDialogs_ = std::make_unique<QtSettingsDialogPort>(this);
+    ports.settingsDialogs = ownSettingsDialogs_.get();
+  }
+  ports.frame = this;
+  state_ = std::make_unique<CMainFrameState>(ports);
+
+  mdiArea_ = new QMdiArea(this);
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+  LoadRecentFiles();
+  BuildActions();
+  BuildMenus();
+  BuildToolbar();
+  BuildStatusBar();
+  ShowRecentFiles();
+  UpdateCommandStates();
+  resize(1024, 768);
+}
+
+CMainFrame::~CMainFrame() {
+  // Photo windows go first: their close rules need the state.
+  for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+    delete window;
+  }
+  for (CChildFrame* child : pending_) {
+    delete child;
+  }
+  pending_.clear();
+}
+
+QAction* CMainFrame::action(int id) const {
+  const auto found = actions_.find(id);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::BuildActions() {
+  for (const CommandInfo& info : AllCommands()) {
+    auto* command = new QAction(ToQString(info.menuText), this);
+    command->setStatusTip(ToQString(info.prompt));
+    command->setToolTip(ToQString(info.tooltip.empty() ? info.menuText : info.tooltip));
+    if (!info.shortcut.empty()) {
+      command->setShortcut(QKeySequence(ToQString(info.shortcut)));
+    }
+    command->setCheckable(info.checkable);
+    const int id = info.id;
+    connect(command, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    actions_[id] = command;
+  }
+  for (int index = 0; index < kRecentFileCount; ++index) {
+    auto* recent = new QAction(this);
+    connect(recent, &QAction::triggered, this, [this, index] { OnRecentFile(index); });
+    actions_[kCmdFileRecent1 + index] = recent;
+  }
+  recentPlaceholder_ = new QAction(ToQString(EmptyRecentFilesText()), this);
+  recentPlaceholder_->setEnabled(false);
+}
+
+QMenu* CMainFrame::BuildMenu(const std::string& title, const std::vector<int>& entries) {
+  auto* menu = new QMenu(ToQString(title), this);
+  connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+  for (int entry : entries) {
+    if (entry == kMenuSeparator) {
+      menu->addSeparator();
+    } else if (entry == kMenuZoomSubmenu) {
+      menu->addMenu(BuildMenu(ZoomMenu().title, ZoomMenu().entries));
+    } else if (entry == kMenuRecentFiles) {
+      menu->addAction(recentPlaceholder_);
+      for (int index = 0; index < kRecentFileCount; ++index) {
+        menu->addAction(actions_[kCmdFileRecent1 + index]);
+      }
+    } else if (entry == kMenuWindowList) {
+      connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowMenu(menu); });
+    } else if (QAction* command = action(entry)) {
+      menu->addAction(command);
+    }
+  }
+  return menu;
+}
+
+void CMainFrame::BuildMenus() {
+  for (const MenuDefinition& definition : MainMenus()) {
+    menuBar()->addMenu(BuildMenu(definition.title, definition.entries));
+  }
+}
+
+void CMainFrame::BuildToolbar() {
+  QToolBar* toolbar = addToolBar(QString::fromUtf8(kToolbarTitle));
+  toolbar->setObjectName(QStringLiteral("toolbar"));
+  toolbar->setIconSize(QSize(15, 15));
+  toolbar->setMovable(true);
+  toolbar->setFloatable(true);
+  toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (int id : ToolbarButtons()) {
+    if (id == kMenuSeparator) {
+      toolbar->addSeparator();
+      continue;
+    }
+    QAction* command = action(id);
+    command->setIcon(ToolbarIcon(id, style()));
+    toolbar->addAction(command);
+  }
+  connect(action(kCmdViewToolbar), &QAction::toggled, toolbar, &QToolBar::setVisible);
+}
+
+void CMainFrame::BuildStatusBar() {
+  cursorPane_ = new QLabel(this);
+  cursorPane_->setMinimumWidth(
+      cursorPane_->fontMetrics().horizontalAdvance(ToQString(CursorPaneTemplate())) + 8);
+  statusBar()->addPermanentWidget(cursorPane_);
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (state_->OnCommand(id)) {
+    return;
+  }
+  if (id >= kCmdFileRecent1 && id < kCmdFileRecent1 + kRecentFileCount) {
+    OnRecentFile(id - kCmdFileRecent1);
+    return;
+  }
+  switch (id) {
+    case kCmdWindowCascade:
+      mdiArea_->cascadeSubWindows();
+      break;
+    case kCmdWindowTileVert:
+      TileSubWindows(true);
+      break;
+    case kCmdWindowTileHorz:
+      TileSubWindows(false);
+      break;
+    case kCmdAppAbout: {
+      CAboutDlg about(this);
+      about.exec();
+      break;
+    }
+    case kCmdAppExit:
+      close();
+      break;
+    case kCmdViewToolbar:
+      // The action's toggled signal shows or hides the toolbar.
+      break;
+    case kCmdViewStatusBar:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    default:
+      break;
+  }
+  UpdateCommandStates();
+}
+
+void CMainFrame::OnRecentFile(int index) {
+  if (index >= recentFiles_.size() ||
+      !state_->QueryCommand(kCmdFileRecent1 + index).enabled) {
+    return;
+  }
+  const QString path = recentFiles_[index];
+  if (!state_->OpenShootingInfoFile(FromQString(path))) {
+    recentFiles_.removeAll(path);
+    SaveRecentFiles();
+    ShowRecentFiles();
+  }
+  UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates() {
+  if (state_ == nullptr || actions_.empty()) {
+    return;
+  }
+  for (const auto& [id, command] : actions_) {
+    if (id == kCmdViewToolbar) {
+      const QToolBar* toolbar = findChild<QToolBar*>(QStringLiteral("toolbar"));
+      command->setChecked(toolbar != nullptr && !toolbar->isHidden());
+      continue;
+    }
+    if (id == kCmdViewStatusBar) {
+      command->setChecked(!statusBar()->isHidden());
+      continue;
+    }
+    const CommandState commandState = state_->QueryCommand(id);
+    command->setEnabled(commandState.enabled);
+    if (command->isCheckable()) {
+      command->setChecked(commandState.checked);
+    }
+  }
+}
+
+CChildFrame* CMainFrame::ChildOf(const CMyTavrixDoc* document) const {
+  for (CChildFrame* child : pending_) {
+    if (child->document() == document) {
+      return child;
+    }
+  }
+  for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+    auto* child = static_cast<CChildFrame*>(window);
+    if (child->document() == document) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+CMyTavrixDoc* CMainFrame::CreatePhotoWindow() {
+  auto* child = new CChildFrame(state_.get(), nullptr);
+  pending_.push_back(child);
+  child->viewWindow()->SetCursorTextSink(
+      [this](const std::string& text) { cursorPane_->setText(ToQString(text)); });
+  child->viewWindow()->SetActivateRequest([this, child] {
+    if (mdiArea_->activeSubWindow() != child) {
+      mdiArea_->setActiveSubWindow(child);
+    }
+  });
+  return child->document();
+}
+
+void CMainFrame::ShowPhotoWindow(CMyTavrixDoc* document) {
+  const auto found = std::find_if(pending_.begin(), pending_.end(), [document](CChildFrame* c) {
+    return c->document() == document;
+  });
+  if (found == pending_.end()) {
+    return;
+  }
+  CChildFrame* child = *found;
+  pending_.erase(found);
+  mdiArea_->addSubWindow(child);
+  child->MarkShown();
+  state_->OnPhotoWindowShown(document);
+  child->show();
+  mdiArea_->setActiveSubWindow(child);
+  child->viewWindow()->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::DiscardPhotoWindow(CMyTavrixDoc* document) {
+  const auto found = std::find_if(pending_.begin(), pending_.end(), [document](CChildFrame* c) {
+    return c->document() == document;
+  });
+  if (found != pending_.end()) {
+    CChildFrame* child = *found;
+    pending_.erase(found);
+    delete child;
+  }
+}
+
+void CMainFrame::ClosePhotoWindow(CMyTavrixDoc* document) {
+  if (CChildFrame* child = ChildOf(document)) {
+    child->close();
+  }
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  auto* child = static_cast<CChildFrame*>(window);
+  state_->OnPhotoWindowActivated(child != nullptr && child->IsOpen() ? child->document()
+                                                                     : nullptr);
+}
+
+void CMainFrame::FillWindowMenu(QMenu* menu) {
+  for (QAction* old : windowListActions_) {
+    menu->removeAction(old);
+    old->deleteLater();
+  }
+  windowListActions_.clear();
+  int number = 1;
+  for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+    auto* child = static_cast<CChildFrame*>(window);
+    if (!child->IsOpen()) {
+      continue;
+    }
+    auto* entry = menu->addAction(QString::number(number++) + QLatin1Char(' ') +
+                                  child->windowTitle());
+    entry->setCheckable(true);
+    entry->setChecked(window == mdiArea_->activeSubWindow());
+    connect(entry, &QAction::triggered, this, [this, window] {
+      mdiArea_->setActiveSubWindow(window);
+    });
+    windowListActions_.push_back(entry);
+  }
+}
+
+void CMainFrame::TileSubWindows(bool sideBySide) {
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+    if (static_cast<CChildFrame*>(window)->IsOpen() && !window->isMinimized()) {
+      windows.push_back(window);
+    }
+  }
+  if (windows.empty()) {
+    return;
+  }
+  const QRect area = mdiArea_->viewport()->rect();
+  const int count = static_cast<int>(windows.size());
+  for (int i = 0; i < count; ++i) {
+    QMdiSubWindow* window = windows[static_cast<size_t>(i)];
+    window->showNormal();
+    if (sideBySide) {
+      const int left = area.width() * i / count;
+      const int right = area.width() * (i + 1) / count;
+      window->setGeometry(left, 0, right - left, area.height());
+    } else {
+      const int top = area.height() * i / count;
+      const int bottom = area.height() * (i + 1) / count;
+      window->setGeometry(0, top, area.width(), bottom - top);
+    }
+  }
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+  const QString entry = ToQString(path);
+  recentFiles_.removeAll(entry);
+  recentFiles_.prepend(entry);
+  while (recentFiles_.size() > kRecentFileCount) {
+    recentFiles_.removeLast();
+  }
+  SaveRecentFiles();
+  ShowRecentFiles();
+}
+
+void CMainFrame::LoadRecentFiles() {
+  QSettings registry(QString::fromUtf8(kRegistryOrganisation), QString::fromUtf8(kApplicationName));
+  registry.beginGroup(ToQString(RecentFileSection()));
+  recentFiles_.clear();
+  for (int index = 0; index < kRecentFileCount; ++index) {
+    const QString path = registry.value(ToQString(RecentFileKey(index))).toString();
+    if (!path.isEmpty()) {
+      recentFiles_.append(path);
+    }
+  }
+}
+
+void CMainFrame::SaveRecentFiles() const {
+  QSettings registry(QString::fromUtf8(kRegistryOrganisation), QString::fromUtf8(kApplicationName));
+  registry.beginGroup(ToQString(RecentFileSection()));
+  for (int index = 0; index < kRecentFileCount; ++index) {
+    const QString key = ToQString(RecentFileKey(index));
+    if (index < recentFiles_.size()) {
+      registry.setValue(key, recentFiles_[index]);
+    } else {
+      registry.remove(key);
+    }
+  }
+}
+
+void CMainFrame::ShowRecentFiles() {
+  for (int index = 0; index < kRecentFileCount; ++index) {
+    QAction* recent = actions_[kCmdFileRecent1 + index];
+    const bool used = index < recentFiles_.size();
+    recent->setVisible(used);
+    if (used) {
+      QString text = ToQString(RecentFileMenuText(index, FromQString(recentFiles_[index])));
+      recent->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+  }
+  recentPlaceholder_->setVisible(recentFiles_.isEmpty());
+}
+
+}  // namespace tavrix

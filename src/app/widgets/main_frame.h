@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/main_frame_port.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace tavrix {
+
+class CChildFrame;
+class CMainFrameState;
+class FileDialogPort;
+class ColorPort;
+class MessagePort;
+class SettingsDialogPort;
+class SettingsPort;
+class WaitCursorPort;
+
+// Ports a test may put in place of the dialogs of the platform.
+struct CMainFrameOptions {
+  MessagePort* messages = nullptr;        // null: message boxes
+  FileDialogPort* fileDialogs = nullptr;  // null: the platform's file choosers
+  SettingsPort* registry = nullptr;       // null: the per-user registry (QSettings)
+  SettingsDialogPort* settingsDialogs = nullptr;  // null: the settings dialog windows
+};
+
+// The main window: the MDI area with one photo window per document, the menus, toolbar and
+// status bar built from the command tables, and the recent-file list. It owns the main frame
+// state and forwards every command to it; the commands the state leaves to the window are the
+// window arrangement, toolbar, status bar, about box, exit and the recent files.
+class CMainFrame final : public QMainWindow, public MainFramePort {
+ public:
+  explicit CMainFrame(const CMainFrameOptions& options = CMainFrameOptions(),
+                      QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  CMainFrameState* state() const { return state_.get(); }
+  QMdiArea* mdiArea() const { return mdiArea_; }
+
+  // The menu or toolbar action of command `id`, or null.
+  QAction* action(int id) const;
+
+  // Runs command `id` as its menu item does.
+  void OnCommand(int id);
+
+  // The paths of the recent-file list, most recent first.
+  const QStringList& recentFiles() const { return recentFiles_; }
+
+  // MainFramePort.
+  CMyTavrixDoc* CreatePhotoWindow() override;
+  void ShowPhotoWindow(CMyTavrixDoc* document) override;
+  void DiscardPhotoWindow(CMyTavrixDoc* document) override;
+  void ClosePhotoWindow(CMyTavrixDoc* document) override;
+  void AddRecentFile(const std::string& path) override;
+  void UpdateCommandStates() override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildStatusBar();
+  QMenu* BuildMenu(const std::string& title, const std::vector<int>& entries);
+  CChildFrame* ChildOf(const CMyTavrixDoc* document) const;
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  void OnRecentFile(int index);
+  void FillWindowMenu(QMenu* menu);
+  void TileSubWindows(bool sideBySide);
+  void LoadRecentFiles();
+  void SaveRecentFiles() const;
+  void ShowRecentFiles();
+
+  std::unique_ptr<MessagePort> ownMessages_;
+  std::unique_ptr<FileDialogPort> ownFileDialogs_;
+  std::unique_ptr<WaitCursorPort> waitCursor_;
+  std::unique_ptr<SettingsPort> ownRegistry_;
+  std::unique_ptr<ColorPort> colors_;
+  std::unique_ptr<SettingsDialogPort> ownSettingsDialogs_;
+  std::unique_ptr<CMainFrameState> state_;
+  QMdiArea* mdiArea_ = nullptr;
+  QLabel* cursorPane_ = nullptr;
+  std::map<int, QAction*> actions_;
+  QAction* recentPlaceholder_ = nullptr;
+  std::vector<QAction*> windowListActions_;
+  QStringList recentFiles_;
+  std::vector<CChildFrame*> pending_;  // created, not yet shown
+};
+
+}  // namespace tavrix

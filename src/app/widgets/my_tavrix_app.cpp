@@ -1,0 +1,53 @@
+#include "app/widgets/my_tavrix_app.h"
+
+#include "app/shell_texts.h"
+#include "app/widgets/main_frame.h"
+
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+namespace tavrix {
+namespace {
+
+// The application icon: a camera lens drawn at start-up.
+QIcon ApplicationIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(40, 60, 110));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(2, 8, 28, 20), 4, 4);
+  painter.drawRect(QRectF(10, 5, 12, 4));
+  painter.setBrush(QColor(220, 230, 245));
+  painter.drawEllipse(QPointF(16, 18), 7, 7);
+  painter.setBrush(QColor(40, 60, 110));
+  painter.drawEllipse(QPointF(16, 18), 3.5, 3.5);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+CMyTavrixApp::CMyTavrixApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setOrganizationName(QString::fromUtf8(kRegistryOrganisation));
+  setApplicationName(QString::fromUtf8(kApplicationName));
+  setWindowIcon(ApplicationIcon());
+}
+
+CMyTavrixApp::~CMyTavrixApp() = default;
+
+bool CMyTavrixApp::InitInstance() {
+  // The arguments are parsed (so standard Qt options keep working) but a named file is not
+  // opened.
+  QCommandLineParser parser;
+  parser.addPositionalArgument(QStringLiteral("file"), QString());
+  parser.parse(arguments());
+
+  mainFrame_ = std::make_unique<CMainFrame>();
+  mainFrame_->show();
+  return true;
+}
+
+}  // namespace tavrix

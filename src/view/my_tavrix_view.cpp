@@ -1,0 +1,233 @@
+#include "view/my_tavrix_view.h"
+
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "app/photo_window_port.h"
+#include "platform/message_port.h"
+#include "store/records.h"
+#include "text/format.h"
+
+namespace tavrix {
+namespace {
+
+constexpr int kInitialTotalSize = 100;
+constexpr int kFullViewMargin = 16;
+
+struct ZoomStep {
+  int commandId;
+  double factor;
+};
+constexpr ZoomStep kZoomSteps[] = {
+    {kCmdZoom5, 5.0},
+    {kCmdZoom4, 4.0},
+    {kCmdZoom3, 3.0},
+    {kCmdZoom2, 2.0},
+    {kCmdZoom1, 1.0},
+    {kCmdZoom08, 0.8},
+    {kCmdZoom06, 0.6},
+    {kCmdZoom04, 0.4},
+};
+
+}  // namespace
+
+std::optional<PickNudge> NudgeForKey(char key, bool keypad) {
+  if (keypad) {
+    switch (key) {
+      case '8':
+        return PickNudge::kUp;
+      case '4':
+        return PickNudge::kLeft;
+      case '6':
+        return PickNudge::kRight;
+      case '2':
+        return PickNudge::kDown;
+      default:
+        return std::nullopt;
+    }
+  }
+  switch (key) {
+    case 'U':
+      return PickNudge::kUp;
+    case 'H':
+      return PickNudge::kLeft;
+    case 'K':
+      return PickNudge::kRight;
+    case 'M':
+      return PickNudge::kDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+double ZoomFactorOf(int commandId) {
+  for (const ZoomStep& step : kZoomSteps) {
+    if (step.commandId == commandId) {
+      return step.factor;
+    }
+  }
+  return 0.0;
+}
+
+std::string CursorPositionText(PixelPoint imagePixel) {
+  return Format(" X:%4i, Y:%4i", imagePixel.x, imagePixel.y);
+}
+
+std::string CursorPaneTemplate() { return "  X:    0,Y:    0    "; }
+
+CMyTavrixView::CMyTavrixView(CMyTavrixDoc* document, CMainFrameState* frame, MessagePort* messages)
+    : document_(document), frame_(frame), messages_(messages) {}
+
+bool CMyTavrixView::DecodeImage(const std::string& path, int* width, int* height) {
+  int decodedWidth = 0;
+  int decodedHeight = 0;
+  imageLoaded = window_ != nullptr && window_->DecodeImage(path, &decodedWidth, &decodedHeight);
+  if (!imageLoaded) {
+    return false;
+  }
+  imageWidth = decodedWidth;
+  imageHeight = decodedHeight;
+  if (width != nullptr) {
+    *width = imageWidth;
+  }
+  if (height != nullptr) {
+    *height = imageHeight;
+  }
+  return true;
+}
+
+bool CMyTavrixView::LoadImage(const std::string& path) {
+  if (DecodeImage(path, nullptr, nullptr)) {
+    return true;
+  }
+  messages_->ShowMessage("処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）");
+  return false;
+}
+
+void CMyTavrixView::OnInitialUpdate() {
+  SetTotalSize(kInitialTotalSize, kInitialTotalSize);
+  Repaint();
+}
+
+void CMyTavrixView::OnSize(int clientWidth, int clientHeight) {
+  scroll_.clientWidth = clientWidth;
+  scroll_.clientHeight = clientHeight;
+  if (fullView && imageLoaded && clientWidth > 0 && clientHeight > 0) {
+    zoom = FitZoom(clientWidth, clientHeight, imageWidth, imageHeight, 0);
+    PreparePaint();
+  }
+  SetTotalSize(scroll_.totalWidth, scroll_.totalHeight);
+}
+
+void CMyTavrixView::OnScroll(int x, int y) {
+  scroll_.scrollX = ClampScroll(x, scroll_.totalWidth, scroll_.clientWidth);
+  scroll_.scrollY = ClampScroll(y, scroll_.totalHeight, scroll_.clientHeight);
+}
+
+void CMyTavrixView::OnZoomCommand(int commandId) {
+  if (!imageLoaded) {
+    return;
+  }
+  if (commandId == kCmdZoomFull) {
+    SetFullView();
+    return;
+  }
+  const double factor = ZoomFactorOf(commandId);
+  if (factor > 0.0) {
+    SetZoom(factor);
+  }
+}
+
+void CMyTavrixView::SetZoom(double factor) {
+  const double previous = zoom;
+  zoom = factor;
+  fullView = false;
+  const PixelPoint target = ZoomScrollPosition(scroll_, previous, factor);
+  SetTotalSize(ZoomedLength(imageWidth, zoom), ZoomedLength(imageHeight, zoom));
+  OnScroll(target.x, target.y);
+  Repaint();
+}
+
+void CMyTavrixView::SetFullView() {
+  zoom = FitZoom(scroll_.clientWidth, scroll_.clientHeight, imageWidth, imageHeight,
+                 kFullViewMargin);
+  fullView = true;
+  Repaint();
+}
+
+CommandState CMyTavrixView::ZoomCommandState(int commandId) const {
+  CommandState state;
+  state.enabled = imageLoaded;
+  if (commandId == kCmdZoomFull) {
+    state.checked = fullView;
+  } else {
+    // Exact comparison: a zoom from 全表示 checks no factor.
+    state.checked = zoom == ZoomFactorOf(commandId);
+  }
+  return state;
+}
+
+void CMyTavrixView::PreparePaint() {
+  if (imageLoaded) {
+    SetTotalSize(ZoomedLength(imageWidth, zoom), ZoomedLength(imageHeight, zoom));
+  }
+}
+
+void CMyTavrixView::OnLButtonDown(int clientX, int clientY) {
+  pickPosition = WindowToImage(clientX, clientY, scroll_.scrollX, scroll_.scrollY, zoom);
+  Repaint();
+  if (pickPosition.x > imageWidth || pickPosition.y > imageHeight) {
+    messages_->ShowMessage("有効な画像範囲ではありません。！");
+    return;
+  }
+  ForwardPick();
+}
+
+void CMyTavrixView::OnNudge(PickNudge nudge) {
+  switch (nudge) {
+    case PickNudge::kUp:
+      --pickPosition.y;
+      break;
+    case PickNudge::kLeft:
+      --pickPosition.x;
+      break;
+    case PickNudge::kRight:
+      ++pickPosition.x;
+      break;
+    case PickNudge::kDown:
+      ++pickPosition.y;
+      break;
+  }
+  ForwardPick();
+}
+
+void CMyTavrixView::OnFocusGained() {
+  frame_->DispatchPick(document_->title(), kNoPixel, kNoPixel);
+  pickPosition = {kNoPixel, kNoPixel};
+  Repaint();
+}
+
+std::string CMyTavrixView::OnMouseMove(int clientX, int clientY) const {
+  return CursorPositionText(
+      WindowToImage(clientX, clientY, scroll_.scrollX, scroll_.scrollY, zoom));
+}
+
+bool CMyTavrixView::ActivatesOnHover() const { return frame_->switches.autoActivate; }
+
+void CMyTavrixView::ForwardPick() {
+  frame_->DispatchPick(document_->title(), pickPosition.x, pickPosition.y);
+  Repaint();
+}
+
+void CMyTavrixView::Repaint() {
+  if (window_ != nullptr) {
+    window_->Repaint();
+  }
+}
+
+void CMyTavrixView::SetTotalSize(int width, int height) {
+  scroll_.totalWidth = width;
+  scroll_.totalHeight = height;
+  OnScroll(scroll_.scrollX, scroll_.scrollY);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/commands.h"
+#include "view/view_geometry.h"
+
+#include <optional>
+#include <string>
+
+namespace tavrix {
+
+class CMainFrameState;
+class CMyTavrixDoc;
+class MessagePort;
+class PhotoWindowPort;
+
+// A keyboard nudge of the pick position by one image pixel.
+enum class PickNudge { kUp, kLeft, kRight, kDown };
+
+// The nudge of a key: U or keypad 8 up, H or keypad 4 left, K or keypad 6 right, M or keypad 2
+// down. `key` is the key's upper-case letter or digit; `keypad` tells a numeric keypad key.
+// Other keys give no nudge and are left to normal processing.
+std::optional<PickNudge> NudgeForKey(char key, bool keypad);
+
+// Zoom factor of a zoom command: 5.0 for 32779 down to 0.4 for 32782; 0 for 全表示 (32785) and
+// for any other id.
+double ZoomFactorOf(int commandId);
+
+// Text of the status bar's cursor-position pane: " X:%4i, Y:%4i".
+std::string CursorPositionText(PixelPoint imagePixel);
+
+// Initial text of the cursor-position pane, which also sizes it.
+std::string CursorPaneTemplate();
+
+// The photo view of one photo window without its toolkit half: the decoded image's size, the
+// zoom and scroll geometry, the pick position and the photo centre, and what a click, a key or
+// the focus does. The Qt window (CMyTavrixViewWindow) forwards each event here and shows the
+// result; its paint reads these fields.
+class CMyTavrixView final {
+ public:
+  // `document` owns the view; `frame` receives the picks and holds the switches; `messages`
+  // shows refusals. None is owned; all outlive the view.
+  CMyTavrixView(CMyTavrixDoc* document, CMainFrameState* frame, MessagePort* messages);
+  CMyTavrixView(const CMyTavrixView&) = delete;
+  CMyTavrixView& operator=(const CMyTavrixView&) = delete;
+
+  // The window that decodes, keeps and paints the image; not owned. Null until attached.
+  void AttachWindow(PhotoWindowPort* window) { window_ = window; }
+
+  bool imageLoaded = false;
+  int imageWidth = 0;  // pixels, from the decoded image
+  int imageHeight = 0;
+  double zoom = 1.0;      // window pixels per image pixel
+  bool fullView = false;  // the zoom follows the window size
+  PixelPoint pickPosition;  // image pixel of the last pick; kNoPixel, kNoPixel after focus
+  PixelPoint photoCentre;   // image pixel of the image-plane origin
+
+  // The scroll geometry the window shows.
+  const ScrollGeometry& scroll() const { return scroll_; }
+
+  // Decodes the image at `path` through the window. On failure shows
+  // "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）" and returns
+  // false with imageLoaded false.
+  bool LoadImage(const std::string& path);
+
+  // LoadImage without the message, for loaders that report the failure themselves.
+  bool DecodeImage(const std::string& path, int* width, int* height);
+
+  // First showing of the view: the drawing size becomes 100 x 100.
+  void OnInitialUpdate();
+
+  // The client area is now clientWidth x clientHeight; in full view the zoom follows it:
+  // min(clientWidth / width, clientHeight / height).
+  void OnSize(int clientWidth, int clientHeight);
+
+  // The user scrolled to (x, y); kept within the scroll range.
+  void OnScroll(int x, int y);
+
+  // Runs zoom command `commandId` (32775 .. 32785). Does nothing while no image is loaded.
+  void OnZoomCommand(int commandId);
+
+  // Zoom factor `factor`, keeping the image point at the client centre where the drawing allows.
+  void SetZoom(double factor);
+
+  // 全表示: the zoom that fits the image, with 16 pixels of room for the scroll bars.
+  void SetFullView();
+
+  // Enabled while an image is loaded; a factor is checked when the zoom equals it exactly, 全表示
+  // while in full view.
+  CommandState ZoomCommandState(int commandId) const;
+
+  // Start of a paint: the drawing size becomes the zoomed image size.
+  void PreparePaint();
+
+  // Left button down at client point (clientX, clientY): picks the image pixel there. A pixel
+  // beyond the image (x above the width or y above the height) shows
+  // "有効な画像範囲ではありません。！" and stays the pick position without reaching the frame;
+  // otherwise the frame's DispatchPick gets it.
+  void OnLButtonDown(int clientX, int clientY);
+
+  // Moves the pick position by one pixel and forwards it like a click, without the range check.
+  void OnNudge(PickNudge nudge);
+
+  // The view got the focus: the frame's tool dialogs switch to this photo without a position,
+  // and the pick position becomes (kNoPixel, kNoPixel).
+  void OnFocusGained();
+
+  // Text of the cursor-position pane for the cursor at client point (clientX, clientY).
+  std::string OnMouseMove(int clientX, int clientY) const;
+
+  // Whether moving the cursor over the view activates its window (the frame's autoActivate).
+  bool ActivatesOnHover() const;
+
+ private:
+  void Repaint();
+  void SetTotalSize(int width, int height);
+  void ForwardPick();
+
+  CMyTavrixDoc* document_;
+  CMainFrameState* frame_;
+  MessagePort* messages_;
+  PhotoWindowPort* window_ = nullptr;
+  ScrollGeometry scroll_;
+};
+
+}  // namespace tavrix

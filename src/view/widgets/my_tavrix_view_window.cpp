@@ -1,0 +1,188 @@
+#include "view/widgets/my_tavrix_view_window.h"
+
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "platform/qt/qt_image_port.h"
+#include "store/data.h"
+#include "store/records.h"
+#include "view/my_tavrix_view.h"
+#include "view/widgets/photo_painter.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+namespace tavrix {
+namespace {
+
+// The key's upper-case letter or digit, or 0.
+char KeyCharacter(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    return static_cast<char>('A' + (key - Qt::Key_A));
+  }
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    return static_cast<char>('0' + (key - Qt::Key_0));
+  }
+  return 0;
+}
+
+void ShowScrollBar(QScrollBar* bar, int total, int client, int position) {
+  bar->setRange(0, std::max(0, total - client));
+  bar->setPageStep(kScrollPageStep);
+  bar->setSingleStep(kScrollLineStep);
+  bar->setValue(position);
+}
+
+}  // namespace
+
+CMyTavrixViewWindow::CMyTavrixViewWindow(CMyTavrixDoc* document,
+                                         CMainFrameState* frame,
+                                         QWidget* parent)
+    : QAbstractScrollArea(parent),
+      document_(document),
+      frame_(frame),
+      overlayData_(std::make_unique<OverlayData>()) {
+  // The paint covers the whole client area, so Qt need not erase it first.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  viewport()->setCursor(Qt::CrossCursor);
+  viewport()->setFont(OverlayFont());
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+CMyTavrixViewWindow::~CMyTavrixViewWindow() = default;
+
+CMyTavrixView& CMyTavrixViewWindow::view() { return document_->view(); }
+
+bool CMyTavrixViewWindow::DecodeImage(const std::string& path, int* width, int* height) {
+  QImage image;
+  if (!DecodeImageFile(path, &image, nullptr)) {
+    renderer_.SetImage(QImage());
+    return false;
+  }
+  *width = image.width();
+  *height = image.height();
+  renderer_.SetImage(std::move(image));
+  return true;
+}
+
+void CMyTavrixViewWindow::ShowState() {
+  if (showingState_) {
+    // A scroll bar appearing or disappearing resized the viewport while the bars were set.
+    showAgain_ = true;
+    return;
+  }
+  showingState_ = true;
+  // At most a few rounds: each round can only add or remove a scroll bar.
+  int rounds = 0;
+  do {
+    showAgain_ = false;
+    view().PreparePaint();
+    const ScrollGeometry& geometry = view().scroll();
+    ShowScrollBar(
+        horizontalScrollBar(), geometry.totalWidth, geometry.clientWidth, geometry.scrollX);
+    ShowScrollBar(
+        verticalScrollBar(), geometry.totalHeight, geometry.clientHeight, geometry.scrollY);
+  } while (showAgain_ && ++rounds < 4);
+  showingState_ = false;
+  viewport()->update();
+}
+
+void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const CMyTavrixView& state = view();
+  if (!state.imageLoaded || !renderer_.HasImage()) {
+    painter.fillRect(event->rect(), Qt::white);
+    return;
+  }
+  const ScrollGeometry& geometry = state.scroll();
+  painter.translate(-geometry.scrollX, -geometry.scrollY);
+  const QRect exposed = event->rect().translated(geometry.scrollX, geometry.scrollY);
+
+  OverlayInput input;
+  input.registered = document_->registered != 0;
+  input.switches = &frame_->switches;
+  input.zoom = state.zoom;
+  input.pickPosition = state.pickPosition;
+  input.photoCentre = state.photoCentre;
+  if (input.registered) {
+    std::string name = document_->title();
+    if (frame_->store()->GetOverlayData(-1, &name, overlayData_.get()) != 0) {
+      input.data = overlayData_.get();
+    }
+  }
+  BuildOverlay(input, OverlayMetrics(), &overlay_);
+  const QSize zoomedSize(ZoomedLength(state.imageWidth, state.zoom),
+                         ZoomedLength(state.imageHeight, state.zoom));
+  PaintPhoto(&painter,
+             exposed,
+             &renderer_,
+             state.zoom,
+             zoomedSize,
+             overlay_,
+             frame_->lineSettings,
+             LineMedium::Screen);
+}
+
+void CMyTavrixViewWindow::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  view().OnSize(viewport()->width(), viewport()->height());
+  ShowState();
+}
+
+void CMyTavrixViewWindow::scrollContentsBy(int dx, int dy) {
+  (void)dx;
+  (void)dy;
+  if (showingState_) {
+    return;
+  }
+  view().OnScroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  viewport()->update();
+}
+
+void CMyTavrixViewWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  view().OnLButtonDown(at.x(), at.y());
+}
+
+void CMyTavrixViewWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (cursorText_) {
+    cursorText_(view().OnMouseMove(at.x(), at.y()));
+  }
+  if (view().ActivatesOnHover() && activate_) {
+    activate_();
+  }
+}
+
+void CMyTavrixViewWindow::keyPressEvent(QKeyEvent* event) {
+  const bool keypad = (event->modifiers() & Qt::KeypadModifier) != 0;
+  const std::optional<PickNudge> nudge = NudgeForKey(KeyCharacter(event->key()), keypad);
+  if (!nudge) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  view().OnNudge(*nudge);
+}
+
+void CMyTavrixViewWindow::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  // Focus that merely comes back with the main window (after a message box or a tool dialog)
+  // is not a change of photo.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    return;
+  }
+  view().OnFocusGained();
+}
+
+}  // namespace tavrix

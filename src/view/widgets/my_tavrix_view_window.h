@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "view/overlay_drawing.h"
+#include "view/widgets/photo_renderer.h"
+
+namespace tavrix {
+
+class CMainFrameState;
+class CMyTavrixDoc;
+class CMyTavrixView;
+struct OverlayData;
+
+// The Qt half of a photo view: keeps the decoded image, shows the view state's scroll geometry in
+// its scroll bars, paints the image and the overlay, and forwards clicks, key nudges, cursor
+// moves and the focus to the view state (CMyTavrixView).
+class CMyTavrixViewWindow final : public QAbstractScrollArea {
+ public:
+  // `document` (its view state) and `frame` are not owned and outlive the window.
+  CMyTavrixViewWindow(CMyTavrixDoc* document, CMainFrameState* frame, QWidget* parent);
+  ~CMyTavrixViewWindow() override;
+
+  // Decodes the image at `path` for painting; false when it cannot be decoded.
+  bool DecodeImage(const std::string& path, int* width, int* height);
+
+  // Copies the view state's scroll geometry into the scroll bars and repaints.
+  void ShowState();
+
+  // Receives the cursor-position pane's text on every cursor move.
+  void SetCursorTextSink(std::function<void(const std::string&)> sink) {
+    cursorText_ = std::move(sink);
+  }
+  // Called when the cursor moves over the view while the frame's autoActivate is on.
+  void SetActivateRequest(std::function<void()> request) { activate_ = std::move(request); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  CMyTavrixView& view();
+
+  CMyTavrixDoc* document_;
+  CMainFrameState* frame_;
+  PhotoRenderer renderer_;
+  std::unique_ptr<OverlayData> overlayData_;
+  std::vector<OverlayItem> overlay_;
+  std::function<void(const std::string&)> cursorText_;
+  std::function<void()> activate_;
+  bool showingState_ = false;
+  bool showAgain_ = false;
+};
+
+}  // namespace tavrix

@@ -1,0 +1,265 @@
+#include "app/main_frame_state.h"
+
+#include "app/commands.h"
+#include "app/my_tavrix_doc.h"
+#include "store/data.h"
+#include "support/shell_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using support::ShellFixture;
+
+struct AvailabilityCase {
+  int command;
+  bool enabled;
+};
+
+TEST(MainFrameStateAvailability, WithoutPhotoWindowOnlyOpeningAndFrameCommandsRun) {
+  ShellFixture shell;
+  const AvailabilityCase cases[] = {
+      {kCmdFileNew, true},           {kCmdFileOpen, true},
+      {kCmdFileRecent1, true},       {kCmdAutoActivate, true},
+      {kCmdAppAbout, true},          {kCmdWindowCascade, true},
+      {kCmdFileClose, false},        {kCmdFileSave, false},
+      {kCmdFileSaveAs, false},       {kCmdCameraSpec, false},
+      {kCmdExteriorOrientation, false}, {kCmdPhotoOrientation, false},
+      {kCmdMeasurement, false},      {kCmdSetting, false},
+      {kCmdManagement, false},       {kCmdCcdCorrection, false},
+      {kCmdLineSettings, false},     {kCmdDxfSettings, false},
+      {kCmdShowAxes, false},         {kCmdShowControlPoints, false},
+      {kCmdShowRecordedPoints, false}, {kCmdShowPhotoCentre, false},
+      {kCmdSurveyOpen, false},       {kCmdSurveySave, false},
+      {kCmdDxfSave, false},          {kCmdZoom1, false},
+      {kCmdZoomFull, false},         {kCmdFilePrint, false},
+  };
+  for (const AvailabilityCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(shell.state->QueryCommand(c.command).enabled, c.enabled);
+  }
+}
+
+TEST(MainFrameStateAvailability, FivePhotoWindowsBlockOpeningUntilOneCloses) {
+  ShellFixture shell;
+  std::vector<CMyTavrixDoc*> documents;
+  for (int i = 0; i < 5; ++i) {
+    documents.push_back(shell.RegisteredPhoto("P" + std::to_string(i) + ".jpg"));
+    EXPECT_EQ(shell.state->QueryCommand(kCmdFileNew).enabled, i < 4);
+  }
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdFileOpen).enabled);
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdFileRecent1 + 3).enabled);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdPhotoOrientation).enabled);
+
+  shell.state->OnCommand(kCmdFileClose);
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 4);
+  EXPECT_EQ(shell.state->store()->PhotoCount(true), 4);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdFileNew).enabled);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdFileOpen).enabled);
+}
+
+TEST(MainFrameStateAvailability, UnregisteredNewImageBlocksOpeningAndAnalysisUntilClosed) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  CMyTavrixDoc* fresh = shell.NewImage("/photos/B.jpg");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->title(), "B.jpg");
+  EXPECT_EQ(shell.frame.WindowOf(fresh)->title, "B.jpg");
+
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdFileNew).enabled);
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdFileOpen).enabled);
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdPhotoOrientation).enabled);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdCameraSpec).enabled);  // the image is loaded
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdExteriorOrientation).enabled);
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdFileSave).enabled);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdZoom1).enabled);
+
+  shell.state->OnCommand(kCmdFileClose);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdFileNew).enabled);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdPhotoOrientation).enabled);
+  EXPECT_EQ(shell.state->store()->PhotoCount(true), 1);
+}
+
+TEST(MainFrameStateAvailability, DisplayTogglesAreCheckedAsTheSwitchesAndRepaint) {
+  ShellFixture shell;
+  CMyTavrixDoc* photo = shell.RegisteredPhoto("A.jpg");
+  const int repaintsBefore = shell.frame.WindowOf(photo)->repaints;
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdShowControlPoints).checked);
+  shell.state->OnCommand(kCmdShowControlPoints);
+  EXPECT_FALSE(shell.state->switches.showControlPoints);
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdShowControlPoints).checked);
+  EXPECT_GT(shell.frame.WindowOf(photo)->repaints, repaintsBefore);
+
+  shell.state->OnCommand(kCmdShowPhotoCentre);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdShowPhotoCentre).checked);
+  shell.state->OnCommand(kCmdAutoActivate);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdAutoActivate).checked);
+}
+
+TEST(MainFrameStateClose, ClosingTheLastWindowClosesToolDialogsAndForgetsPhotos) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.OpenTool(ToolDialogKind::kPhotoOrientation);
+  shell.OpenTool(ToolDialogKind::kCcdCorrection);
+  shell.state->switches.showMeasurement = true;
+  shell.state->switches.showSettingFigure = true;
+  shell.state->switches.showPhotoCentre = true;
+  shell.toolLog.clear();
+
+  shell.state->OnCommand(kCmdFileClose);
+
+  EXPECT_EQ(shell.toolLog, (std::vector<std::string>{"PONT:close", "CCD:close"}));
+  EXPECT_EQ(shell.state->store()->PhotoCount(true), 0);
+  EXPECT_EQ(shell.state->store()->allRegistered, 0);
+  EXPECT_FALSE(shell.state->switches.showMeasurement);
+  EXPECT_FALSE(shell.state->switches.showSettingFigure);
+  EXPECT_FALSE(shell.state->switches.showPhotoCentre);
+  EXPECT_TRUE(shell.state->switches.mayOpenPhoto);
+  EXPECT_EQ(shell.state->activeDocument(), nullptr);
+}
+
+TEST(MainFrameStateClose, ClosingAnotherWindowUnregistersOnlyItsPhoto) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.RegisteredPhoto("B.jpg");
+  shell.OpenTool(ToolDialogKind::kPhotoOrientation);
+  shell.toolLog.clear();
+
+  shell.state->OnCommand(kCmdFileClose);  // B is active
+
+  EXPECT_EQ(shell.state->store()->PhotoCount(true), 1);
+  EXPECT_EQ(shell.state->store()->SlotOf("A.jpg"), 0);
+  EXPECT_TRUE(shell.toolLog.empty());
+  EXPECT_EQ(shell.state->store()->allRegistered, 1);
+}
+
+TEST(MainFrameStateClose, UnregisteredWindowNamedLikeARegisteredPhotoLeavesThatPhoto) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("IMG.jpg");
+  shell.NewImage("/elsewhere/IMG.jpg");  // same title, not registered
+
+  shell.state->OnCommand(kCmdFileClose);
+
+  EXPECT_EQ(shell.state->store()->SlotOf("IMG.jpg"), 0);
+  EXPECT_EQ(shell.state->store()->allRegistered, 1);
+  EXPECT_TRUE(shell.state->switches.mayOpenPhoto);
+}
+
+TEST(MainFrameStateNew, AsksForAnImageAndClosesTheFiveToolDialogs) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.OpenTool(ToolDialogKind::kMeasurement);
+  shell.OpenTool(ToolDialogKind::kCcdCorrection);
+  shell.state->switches.showAxes = true;
+  shell.state->switches.showMeasurement = true;
+  shell.toolLog.clear();
+  shell.files.shown.clear();
+
+  ASSERT_NE(shell.NewImage("/photos/B.jpg"), nullptr);
+
+  ASSERT_EQ(shell.files.shown.size(), 1u);
+  EXPECT_EQ(shell.files.shown[0].title, "画像ファイルを開く");
+  EXPECT_EQ(shell.files.shown[0].filter,
+            "JPEG(*.jpg)|*.jpg|ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|全てのファイル(*.*)|*.*||");
+  EXPECT_TRUE(shell.files.shown[0].mustExist);
+  EXPECT_EQ(shell.toolLog[0], "METRY1:close");
+  EXPECT_TRUE(shell.tools[static_cast<size_t>(ToolDialogKind::kCcdCorrection)]->open);
+  EXPECT_FALSE(shell.state->switches.showAxes);
+  EXPECT_FALSE(shell.state->switches.showMeasurement);
+  EXPECT_EQ(shell.state->store()->allRegistered, 0);
+  EXPECT_FALSE(shell.state->switches.mayOpenPhoto);
+}
+
+TEST(MainFrameStateNew, UndecodableImageOrCancelLeavesNoWindow) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.NewImage("/photos/broken.bad"), nullptr);
+  EXPECT_EQ(shell.messages.messages,
+            (std::vector<std::string>{
+                "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）"}));
+  EXPECT_EQ(shell.frame.discarded, 1);
+
+  EXPECT_EQ(shell.NewImage(""), nullptr);  // cancelled
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 0);
+  EXPECT_TRUE(shell.state->switches.mayOpenPhoto);
+}
+
+TEST(MainFrameStateRouting, DispatchPickReachesOpenDialogsInTheFixedOrder) {
+  ShellFixture shell;
+  shell.OpenTool(ToolDialogKind::kCcdCorrection);
+  shell.OpenTool(ToolDialogKind::kManagement);
+  shell.OpenTool(ToolDialogKind::kPhotoOrientation);
+  shell.OpenTool(ToolDialogKind::kAxisDisplay);
+
+  shell.state->DispatchPick("a.txt", 10, -999);
+
+  EXPECT_EQ(shell.toolLog,
+            (std::vector<std::string>{"PONT:pick:a.txt:10,-999",
+                                      "AXIS:pick:a.txt:10,-999",
+                                      "METRY3:pick:a.txt:10,-999",
+                                      "CCD:pick:a.txt:10,-999"}));
+}
+
+TEST(MainFrameStateRouting, RefreshManagementDialogThenReactivatesTheOthers) {
+  ShellFixture shell;
+  shell.OpenTool(ToolDialogKind::kMeasurement);
+  shell.OpenTool(ToolDialogKind::kManagement);
+  shell.OpenTool(ToolDialogKind::kAxisDisplay);
+
+  shell.state->RefreshManagementDialog();
+
+  EXPECT_EQ(shell.toolLog,
+            (std::vector<std::string>{
+                "METRY3:activate", "METRY3:refresh", "AXIS:activate", "METRY1:activate"}));
+}
+
+TEST(MainFrameStateRouting, AxisDisplayCommandOpensThenClosesTheDialog) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.toolLog.clear();
+
+  shell.state->OnCommand(kCmdShowAxes);
+  EXPECT_EQ(shell.toolLog, (std::vector<std::string>{"AXIS:open", "AXIS:opened:A.jpg"}));
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdShowAxes).checked);
+  AxisSettings axis;
+  ASSERT_EQ(shell.state->store()->GetAxisSettings("A.jpg", &axis), 1);
+  EXPECT_NEAR(axis.extentX, 1.0, 1e-12);
+
+  shell.state->OnCommand(kCmdShowAxes);
+  EXPECT_EQ(shell.toolLog.back(), "AXIS:close");
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdShowAxes).checked);
+}
+
+TEST(MainFrameStateRouting, CcdCorrectionClosesTheOtherFiveAndClearsFigureAndAxes) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.OpenTool(ToolDialogKind::kPhotoOrientation);
+  shell.OpenTool(ToolDialogKind::kSetting);
+  shell.state->switches.showSettingFigure = true;
+  shell.state->switches.showMeasurement = true;
+  shell.toolLog.clear();
+
+  shell.state->OnCommand(kCmdCcdCorrection);
+
+  EXPECT_EQ(shell.toolLog,
+            (std::vector<std::string>{
+                "CCD:open", "PONT:close", "METRY2:close", "CCD:opened:A.jpg"}));
+  EXPECT_FALSE(shell.state->switches.showSettingFigure);
+  EXPECT_TRUE(shell.state->switches.showMeasurement);
+}
+
+TEST(MainFrameStateRouting, CommandsWithoutBuiltInBehaviourGoToRegisteredHandlers) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  int runs = 0;
+  shell.state->RegisterCommandHandler(kCmdFilePrint, [&runs] { ++runs; });
+  EXPECT_TRUE(shell.state->OnCommand(kCmdFilePrint));
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(shell.state->OnCommand(kCmdWindowCascade));
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,136 @@
+#include "view/my_tavrix_view.h"
+
+#include "app/commands.h"
+#include "app/my_tavrix_doc.h"
+#include "support/shell_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using support::ShellFixture;
+
+// A registered 3000 x 2000 photo "A.jpg" with the photo orientation dialog open, its view in a
+// 1000 x 800 client area.
+struct PhotoView {
+  PhotoView() {
+    document = shell.RegisteredPhoto("A.jpg");
+    shell.OpenTool(ToolDialogKind::kPhotoOrientation);
+    shell.toolLog.clear();
+    view().OnSize(1000, 800);
+  }
+  CMyTavrixView& view() { return document->view(); }
+
+  ShellFixture shell;
+  CMyTavrixDoc* document = nullptr;
+};
+
+TEST(MyTavrixViewZoom, FactorCommandMovesScrollAndDrawingSize) {
+  PhotoView photo;
+  photo.view().OnZoomCommand(kCmdZoom1);
+  photo.view().OnScroll(1000, 600);
+  photo.view().OnZoomCommand(kCmdZoom2);
+  EXPECT_EQ(photo.view().scroll().scrollX, 2500);
+  EXPECT_EQ(photo.view().scroll().scrollY, 1600);
+  EXPECT_EQ(photo.view().scroll().totalWidth, 6000);
+  EXPECT_EQ(photo.view().scroll().totalHeight, 4000);
+  EXPECT_TRUE(photo.view().ZoomCommandState(kCmdZoom2).checked);
+  EXPECT_FALSE(photo.view().ZoomCommandState(kCmdZoom1).checked);
+  EXPECT_FALSE(photo.view().ZoomCommandState(kCmdZoomFull).checked);
+}
+
+TEST(MyTavrixViewZoom, FullViewFitsWithRoomAndFollowsResizes) {
+  PhotoView photo;
+  photo.view().OnSize(984, 784);
+  photo.view().OnZoomCommand(kCmdZoomFull);
+  EXPECT_DOUBLE_EQ(photo.view().zoom, 1.0 / 3.0);
+  EXPECT_TRUE(photo.view().ZoomCommandState(kCmdZoomFull).checked);
+  EXPECT_FALSE(photo.view().ZoomCommandState(kCmdZoom04).checked);
+  photo.view().OnSize(984, 784);
+  EXPECT_DOUBLE_EQ(photo.view().zoom, 0.328);
+  photo.view().OnZoomCommand(kCmdZoom04);
+  EXPECT_FALSE(photo.view().fullView);
+  photo.view().OnSize(500, 500);
+  EXPECT_DOUBLE_EQ(photo.view().zoom, 0.4);
+}
+
+TEST(MyTavrixViewZoom, CommandsAreDisabledWithoutAnImage) {
+  ShellFixture shell;
+  CMyTavrixDoc document(shell.state.get());
+  EXPECT_FALSE(document.view().ZoomCommandState(kCmdZoom1).enabled);
+  EXPECT_FALSE(document.view().ZoomCommandState(kCmdZoomFull).enabled);
+}
+
+TEST(MyTavrixViewPick, ClickAtZoomPointFourPicksAndDispatches) {
+  PhotoView photo;
+  photo.view().OnZoomCommand(kCmdZoom04);
+  photo.view().OnLButtonDown(41, 10);
+  EXPECT_EQ(photo.view().pickPosition.x, 102);
+  EXPECT_EQ(photo.view().pickPosition.y, 25);
+  EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:102,25"}));
+}
+
+TEST(MyTavrixViewPick, ClickBeyondTheImageIsRefusedButTheLastColumnPlusOneIsAccepted) {
+  PhotoView photo;
+  photo.view().OnSize(4000, 3000);
+  photo.view().OnZoomCommand(kCmdZoom1);
+  photo.view().OnLButtonDown(3001, 5);
+  EXPECT_EQ(photo.shell.messages.messages,
+            (std::vector<std::string>{"有効な画像範囲ではありません。！"}));
+  EXPECT_TRUE(photo.shell.toolLog.empty());
+  EXPECT_EQ(photo.view().pickPosition.x, 3001);
+
+  photo.view().OnLButtonDown(3000, 2000);
+  EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:3000,2000"}));
+}
+
+TEST(MyTavrixViewPick, NudgesMoveOnePixelWithoutRangeCheck) {
+  PhotoView photo;
+  photo.view().OnLButtonDown(0, 7);
+  photo.shell.toolLog.clear();
+  photo.view().OnNudge(PickNudge::kLeft);
+  photo.view().OnNudge(PickNudge::kDown);
+  EXPECT_EQ(photo.shell.toolLog,
+            (std::vector<std::string>{"PONT:pick:A.jpg:-1,7", "PONT:pick:A.jpg:-1,8"}));
+  EXPECT_TRUE(photo.shell.messages.messages.empty());
+}
+
+TEST(MyTavrixViewPick, FocusSendsNoPositionAndHidesTheMarker) {
+  PhotoView photo;
+  photo.view().OnLButtonDown(10, 10);
+  photo.shell.toolLog.clear();
+  photo.view().OnFocusGained();
+  EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:-999,-999"}));
+  EXPECT_EQ(photo.view().pickPosition.x, -999);
+  EXPECT_EQ(photo.view().pickPosition.y, -999);
+}
+
+TEST(MyTavrixViewPick, KeysAndCursorText) {
+  struct KeyCase {
+    char key;
+    bool keypad;
+    std::optional<PickNudge> nudge;
+  };
+  const KeyCase cases[] = {
+      {'U', false, PickNudge::kUp},   {'8', true, PickNudge::kUp},
+      {'H', false, PickNudge::kLeft}, {'4', true, PickNudge::kLeft},
+      {'K', false, PickNudge::kRight}, {'6', true, PickNudge::kRight},
+      {'M', false, PickNudge::kDown}, {'2', true, PickNudge::kDown},
+      {'8', false, std::nullopt},     {'J', false, std::nullopt},
+      {'U', true, std::nullopt},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key) + (c.keypad ? " keypad" : ""));
+    EXPECT_EQ(NudgeForKey(c.key, c.keypad), c.nudge);
+  }
+  EXPECT_EQ(CursorPositionText({12, 3456}), " X:  12, Y:3456");
+  EXPECT_EQ(CursorPaneTemplate(), "  X:    0,Y:    0    ");
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,269 @@
+#include "app/commands.h"
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "app/widgets/child_frame.h"
+#include "app/widgets/main_frame.h"
+#include "platform/qt/qt_file_dialog_port.h"
+#include "platform/qt/qt_image_port.h"
+#include "support/recording_settings_port.h"
+#include "support/shell_fakes.h"
+#include "view/view_geometry.h"
+#include "view/widgets/my_tavrix_view_window.h"
+#include "view/widgets/photo_renderer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "shell_widgets_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = [] {
+    QStandardPaths::setTestModeEnabled(true);  // the recent-file list stays out of the user's
+    return new QApplication(argc, argv);
+  }();
+  (void)application;
+}
+
+// A main frame with recording ports, the six tool dialogs as recording fakes and a folder with
+// a 300 x 200 JPEG (blue left half, yellow right half) and a file that is no image.
+struct ShellWindow {
+  ShellWindow() {
+    EnsureApplication();
+    CMainFrameOptions options;
+    options.messages = &messages;
+    options.fileDialogs = &files;
+    options.registry = &registry;
+    frame = std::make_unique<CMainFrame>(options);
+    const char* const names[] = {"PONT", "AXIS", "METRY1", "METRY2", "METRY3", "CCD"};
+    for (int kind = 0; kind < kToolDialogCount; ++kind) {
+      tools.push_back(std::make_unique<support::RecordingToolDialog>(names[kind], &toolLog));
+      frame->state()->RegisterToolDialog(static_cast<ToolDialogKind>(kind), tools.back().get());
+    }
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 150; x < 300; ++x) {
+        image.setPixel(x, y, qRgb(255, 255, 0));
+      }
+    }
+    image.save(Path("photo.jpg"), "JPEG", 100);
+    image.save(Path("photo.bmp"), "BMP");
+    QFile text(Path("notes.jpg"));
+    text.open(QIODevice::WriteOnly);
+    text.write("not an image");
+    frame->resize(1000, 800);
+    frame->show();
+  }
+  ~ShellWindow() {
+    frame.reset();
+    for (auto& tool : tools) {
+      tool.reset();
+    }
+  }
+
+  QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+  // 新規作成 of `name` in the folder; returns the new photo window or null.
+  CChildFrame* NewImage(const char* name) {
+    files.answers.push_back(Path(name).toStdString());
+    frame->action(kCmdFileNew)->trigger();
+    QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+    return window == nullptr ? nullptr : static_cast<CChildFrame*>(window);
+  }
+
+  QTemporaryDir folder;
+  support::RecordingMessagePort messages;
+  support::ScriptedFileDialogPort files;
+  support::RecordingSettingsPort registry;
+  std::unique_ptr<CMainFrame> frame;
+  std::vector<std::string> toolLog;
+  std::vector<std::unique_ptr<support::RecordingToolDialog>> tools;
+};
+
+TEST(MainFrameWindow, MenusAndToolbarComeFromTheCommandTables) {
+  ShellWindow shell;
+  std::vector<std::string> titles;
+  for (QAction* menu : shell.frame->menuBar()->actions()) {
+    titles.push_back(menu->text().toStdString());
+  }
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{
+                "ファイル(&F)", "編集(&E)", "表示(&V)", "解析(&A)", "ウィンドウ(&W)", "ヘルプ(&H)"}));
+  const QToolBar* toolbar = shell.frame->findChild<QToolBar*>();
+  ASSERT_NE(toolbar, nullptr);
+  std::vector<int> buttons;
+  for (QAction* button : toolbar->actions()) {
+    buttons.push_back(button->isSeparator() ? kMenuSeparator : -1);
+    for (int id : ToolbarButtons()) {
+      if (id != kMenuSeparator && shell.frame->action(id) == button) {
+        buttons.back() = id;
+      }
+    }
+  }
+  EXPECT_EQ(buttons, ToolbarButtons());
+  EXPECT_EQ(shell.frame->action(kCmdZoom1)->statusTip().toStdString(),
+            "写真表示倍率を１．０倍に設定");
+  EXPECT_EQ(shell.frame->action(kCmdFileOpen)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_EQ(shell.frame->windowTitle().toStdString(), "Tavrix");
+}
+
+TEST(MainFrameWindow, ActionsAreEnabledAndCheckedAsTheStateSays) {
+  ShellWindow shell;
+  EXPECT_TRUE(shell.frame->action(kCmdFileNew)->isEnabled());
+  EXPECT_FALSE(shell.frame->action(kCmdPhotoOrientation)->isEnabled());
+  EXPECT_FALSE(shell.frame->action(kCmdZoom1)->isEnabled());
+
+  CChildFrame* child = shell.NewImage("photo.jpg");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->windowTitle().toStdString(), "photo.jpg");
+  EXPECT_EQ(child->document()->view().imageWidth, 300);
+  EXPECT_FALSE(shell.frame->action(kCmdFileNew)->isEnabled());  // waits for its camera values
+  EXPECT_TRUE(shell.frame->action(kCmdCameraSpec)->isEnabled());
+  EXPECT_TRUE(shell.frame->action(kCmdZoom1)->isChecked());
+
+  shell.frame->action(kCmdZoom5)->trigger();
+  EXPECT_TRUE(shell.frame->action(kCmdZoom5)->isChecked());
+  EXPECT_FALSE(shell.frame->action(kCmdZoom1)->isChecked());
+  EXPECT_EQ(child->viewWindow()->horizontalScrollBar()->maximum(),
+            1500 - child->viewWindow()->viewport()->width());
+
+  shell.frame->action(kCmdAutoActivate)->trigger();
+  EXPECT_TRUE(shell.frame->action(kCmdAutoActivate)->isChecked());
+  EXPECT_TRUE(shell.frame->state()->switches.autoActivate);
+
+  shell.frame->action(kCmdFileClose)->trigger();
+  EXPECT_EQ(shell.frame->state()->PhotoWindowCount(), 0);
+  EXPECT_TRUE(shell.frame->action(kCmdFileNew)->isEnabled());
+  EXPECT_FALSE(shell.frame->action(kCmdZoom1)->isEnabled());
+}
+
+TEST(MainFrameWindow, UndecodableImageShowsTheMessageAndNoWindow) {
+  ShellWindow shell;
+  EXPECT_EQ(shell.NewImage("notes.jpg"), nullptr);
+  EXPECT_EQ(shell.messages.messages,
+            (std::vector<std::string>{
+                "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）"}));
+  EXPECT_TRUE(shell.frame->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST(PhotoViewWindow, ClicksKeysAndCursorReachTheState) {
+  ShellWindow shell;
+  CChildFrame* child = shell.NewImage("photo.bmp");
+  ASSERT_NE(child, nullptr);
+  shell.tools[0]->open = true;
+  shell.frame->action(kCmdZoom04)->trigger();
+  QWidget* viewport = child->viewWindow()->viewport();
+
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(41, 10));
+  QTest::keyClick(child->viewWindow(), Qt::Key_K);
+  QTest::keyClick(child->viewWindow(), Qt::Key_8, Qt::KeypadModifier);
+  EXPECT_EQ(shell.toolLog,
+            (std::vector<std::string>{"PONT:pick:photo.bmp:102,25",
+                                      "PONT:pick:photo.bmp:103,25",
+                                      "PONT:pick:photo.bmp:103,24"}));
+
+  QTest::mouseMove(viewport, QPoint(20, 8));
+  const QLabel* pane = nullptr;
+  for (QLabel* label : shell.frame->statusBar()->findChildren<QLabel*>()) {
+    if (label->text().startsWith(QLatin1Char(' '))) {
+      pane = label;
+    }
+  }
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->text().toStdString(), " X:  50, Y:  20");
+
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));  // x 500
+  EXPECT_EQ(shell.messages.messages,
+            (std::vector<std::string>{"有効な画像範囲ではありません。！"}));
+  EXPECT_EQ(shell.toolLog.size(), 3u);
+}
+
+TEST(PhotoViewWindow, PaintShowsTheZoomedImageWhiteBesideItAndThePickMarker) {
+  ShellWindow shell;
+  CChildFrame* child = shell.NewImage("photo.bmp");
+  ASSERT_NE(child, nullptr);
+  child->resize(700, 500);
+  QWidget* viewport = child->viewWindow()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  const QImage shown = viewport->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(10, 150), QColor(0, 0, 255));
+  EXPECT_EQ(shown.pixelColor(290, 150), QColor(255, 255, 0));
+  EXPECT_EQ(shown.pixelColor(350, 150), QColor(255, 255, 255));  // right of the image
+  EXPECT_EQ(shown.pixelColor(10, 250), QColor(255, 255, 255));  // below it
+  EXPECT_EQ(shown.pixelColor(105, 100), QColor(255, 0, 0));     // the pick marker's rim
+}
+
+TEST(PhotoRendererTiles, EnlargedPixelsMatchPicksAndReducedTilesStaySmooth) {
+  EnsureApplication();
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(QColor(0, 0, 255));
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 150; x < 300; ++x) {
+      image.setPixel(x, y, qRgb(255, 255, 0));
+    }
+  }
+  PhotoRenderer renderer;
+  renderer.SetImage(image);
+  struct ZoomCase {
+    double zoom;
+    int lastBlueX;  // drawing column of the last blue pixel (image column 149)
+  };
+  for (const ZoomCase& c : {ZoomCase{5.0, 749}, ZoomCase{0.4, 58}, ZoomCase{1.0, 149}}) {
+    SCOPED_TRACE(c.zoom);
+    QImage target(1600, 1100, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    renderer.Paint(&painter, target.rect(), c.zoom);
+    painter.end();
+    EXPECT_EQ(target.pixelColor(c.lastBlueX, 20), QColor(0, 0, 255));
+    EXPECT_EQ(target.pixelColor(c.lastBlueX + 2, 20), QColor(255, 255, 0));
+    const int right = ZoomedLength(300, c.zoom);
+    EXPECT_EQ(target.pixelColor(right, 20), QColor(0, 0, 0));  // nothing drawn beyond the image
+  }
+}
+
+TEST(QtPorts, NameFiltersKeepLabelsAndMatchUpperCaseExtensions) {
+  EXPECT_EQ(QtNameFilters("JPEG(*.jpg)|*.jpg|ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|全てのファイル(*.*)|*.*||"),
+            (QStringList{QStringLiteral("JPEG(*.jpg *.JPG)"),
+                         QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp *.BMP)"),
+                         QStringLiteral("全てのファイル(*.*)")}));
+}
+
+TEST(QtPorts, ImagePortReadsSizesAndRefusesOtherFiles) {
+  ShellWindow shell;
+  QtImagePort images;
+  int width = 0;
+  int height = 0;
+  std::string error;
+  EXPECT_TRUE(images.ReadImageSize(shell.Path("photo.jpg").toStdString(), &width, &height, &error));
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 200);
+  EXPECT_FALSE(images.ReadImageSize(shell.Path("notes.jpg").toStdString(), &width, &height, &error));
+  EXPECT_FALSE(error.empty());
+  QImage decoded;
+  EXPECT_TRUE(DecodeImageFile(shell.Path("photo.bmp").toStdString(), &decoded, nullptr));
+  EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+}
+
+}  // namespace
+}  // namespace tavrix
