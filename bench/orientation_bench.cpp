@@ -1,0 +1,159 @@
+// Costs of the orientations: the simultaneous adjustment at the largest size the store admits,
+// with sparse Jacobian columns and with full evaluations; single-photo Step_1 with 50 points; the
+// camera calibration loop on a 10-point scene.
+#include "engine/orientation.h"
+#include "engine/photogrammetry.h"
+#include "platform/analysis_dialog_port.h"
+#include "store/data.h"
+#include "support/recording_message_port.h"
+#include "support/scene.h"
+#include "support/store_fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using support::GroundPoint;
+using support::ScenePhoto;
+
+// Answers every result dialog with "ｷｬﾝｾﾙ": the store stays as it is between runs.
+class CancellingDialogs final : public AnalysisDialogPort {
+ public:
+  int ShowAnalysisResult(const std::string&) override { return 2; }
+  int AskRelativeOrientationSettings(CDialog_PONT2*) override { return 2; }
+};
+
+// The observations of five photos of 50 observations each: four plane-and-height points seen on
+// every photo and 115 pass points, each seen on exactly two neighbouring photos (23 per pair, the
+// pairs forming a ring). N = 5 * 6 + 115 * 3 = 375 unknowns, M = 2 * 250 = 500 residuals.
+struct WorstCase {
+  WorstCase() {
+    std::vector<ScenePhoto> photos;
+    for (int p = 0; p < 5; ++p) {
+      photos.push_back(support::FacadePhoto(
+          "photo" + std::to_string(p + 1) + ".jpg", -40.0 + 20.0 * p, 13.0 + p, 1.5 + p % 2));
+    }
+    support::PixelNoise noise(5, 1);
+    const std::vector<GroundPoint> all =
+        support::ObjectPoints(4 + 115, 1, ControlPointKind::PassPoint);
+    for (int i = 0; i < 4; ++i) {
+      GroundPoint control = all[i];
+      control.kind = ControlPointKind::PlaneAndHeight;
+      for (ScenePhoto& photo : photos) {
+        support::AddPick(&photo, control, &noise);
+      }
+    }
+    for (int i = 0; i < 115; ++i) {
+      const int pair = i / 23;
+      support::AddPick(&photos[pair], all[4 + i], &noise);
+      support::AddPick(&photos[(pair + 1) % 5], all[4 + i], &noise);
+    }
+    for (const ScenePhoto& photo : photos) {
+      support::Register(scene.store.get(), photo);
+    }
+    std::vector<WorkingPhoto> working;
+    ReadPhotosInAnalysisOrder(*scene.store, "photo1.jpg", &working);
+    for (const WorkingPhoto& photo : working) {
+      names.push_back(photo.name);
+      lists.emplace_back();
+      BuildSimultaneousObservations(*scene.store, photo, &lists.back());
+      models.push_back(ModelParametersOf(photo.values));
+    }
+  }
+
+  support::StoreWithEngine scene;
+  std::vector<std::string> names;
+  std::vector<SimultaneousObservationList> lists;
+  std::vector<ModelParameters> models;
+};
+
+const WorstCase& TheWorstCase() {
+  static const WorstCase* worstCase = new WorstCase();
+  return *worstCase;
+}
+
+// Argument 1: sparse Jacobian columns; 0: full evaluations (the baseline).
+void BM_SimultaneousWorstCase(benchmark::State& state) {
+  const WorstCase& problem = TheWorstCase();
+  const bool sparse = state.range(0) == 1;
+  CPhotogrammetry engine(nullptr, nullptr);
+  std::vector<ModelParameters> models;
+  for (auto _ : state) {
+    models = problem.models;
+    engine.analysisReport.clear();
+    engine.SimultaneousAdjustment(
+        5, problem.names.data(), problem.lists.data(), models.data(), sparse);
+    benchmark::DoNotOptimize(models.data());
+  }
+  const std::string& report = engine.analysisReport;
+  const std::size_t calls = report.find("関数コール数=");
+  state.counters["evaluations"] =
+      calls == std::string::npos ? -1 : std::atoi(report.c_str() + calls + 19);
+  int observations = 0;
+  for (const SimultaneousObservationList& list : problem.lists) {
+    observations += list.count;
+  }
+  state.counters["M"] = 2 * observations;
+}
+BENCHMARK(BM_SimultaneousWorstCase)
+    ->ArgName("sparse")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+
+// A single photo with `points` plane-and-height points seen exactly at whole pixels.
+void RegisterExactPhoto(CData* store, const ScenePhoto& truth, int rows, int columns) {
+  ScenePhoto photo = truth;
+  int number = 1;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int imageX = 60 + c * 2880 / (columns - 1);
+      const int imageY = 60 + r * 2130 / (rows - 1);
+      GroundPoint point =
+          support::BackProjected(photo.truth, imageX, imageY, 10.0 + (r * columns + c) * 7 % 10);
+      point.number = number++;
+      support::AddPickAt(&photo, point, imageX, imageY);
+    }
+  }
+  support::Register(store, photo);
+}
+
+void BM_SinglePhotoStep1With50Points(benchmark::State& state) {
+  support::StoreWithEngine scene;
+  RegisterExactPhoto(scene.store.get(), support::FacadePhoto("a.jpg", 10.0, 15.0, 2.0), 5, 10);
+  CancellingDialogs dialogs;
+  const OrientationContext context{scene.store.get(), &dialogs, &scene.messages, nullptr};
+  for (auto _ : state) {
+    scene.engine->SinglePhotoOrientation("a.jpg", false, context);
+  }
+}
+BENCHMARK(BM_SinglePhotoStep1With50Points)->Unit(benchmark::kMicrosecond);
+
+// The camera calibration loop on ten points: x0, y0, f and k1 to be found. Reports the passes.
+void BM_CalibrationLoop10Points(benchmark::State& state) {
+  support::StoreWithEngine scene;
+  ScenePhoto photo = support::FacadePhoto("a.jpg", 10.0, 15.0, 2.0);
+  photo.truth.x0 = 0.02;
+  photo.truth.y0 = -0.015;
+  photo.truth.cf = 6.55;
+  photo.truth.k1 = 0.05;
+  RegisterExactPhoto(scene.store.get(), photo, 2, 5);
+  CancellingDialogs dialogs;
+  const OrientationContext context{scene.store.get(), &dialogs, &scene.messages, nullptr};
+  for (auto _ : state) {
+    scene.engine->SinglePhotoOrientation("a.jpg", true, context);
+  }
+  const std::string& report = scene.engine->analysisReport;
+  const std::size_t passes = report.find("反復数：");
+  state.counters["passes"] =
+      passes == std::string::npos ? -1 : std::atoi(report.c_str() + passes + 12);
+}
+BENCHMARK(BM_CalibrationLoop10Points)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavrix
