@@ -1,0 +1,488 @@
+#include "cli/cli.h"
+
+#include "engine/orientation.h"
+#include "engine/photogrammetry.h"
+#include "files/atomic_file.h"
+#include "files/dxf_writer.h"
+#include "files/shooting_info_file.h"
+#include "files/survey_result_file.h"
+#include "platform/analysis_dialog_port.h"
+#include "platform/message_port.h"
+#include "store/data.h"
+#include "store/records.h"
+#include "text/format.h"
+#include "text/parse.h"
+#include "tools/analysis_preconditions.h"
+#include "tools/dialog_pont2.h"
+#include "tools/info_dialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tavrix-cli COMMAND ...\n"
+    "\n"
+    "  orient single [--internal] [--register] SHOT.txt\n"
+    "      single-photo orientation (with --internal also the camera calibration)\n"
+    "  orient simultaneous [--register] CURRENT.txt OTHER.txt [...]\n"
+    "      all photos oriented together, CURRENT.txt first\n"
+    "  orient relative --base METRES --elevation DEGREES [--register] LEFT.txt RIGHT.txt\n"
+    "      relative orientation of a stereo pair\n"
+    "  project SHOT.txt POINTS.csv\n"
+    "      the pixel \"imageX,imageY\" of every line \"X,Y,Z\" on the photo\n"
+    "  dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf\n"
+    "      a survey result file as a DXF drawing (defaults: faces 1, lines 1, delaunay 0)\n"
+    "  --help\n"
+    "      this text\n"
+    "\n"
+    "The orientations print their report. With --register it is confirmed (登録) and every\n"
+    "photo whose values changed is saved back to its shooting information file; without it\n"
+    "nothing is saved.\n"
+    "\n"
+    "Exit status: 0 success, 1 a file could not be read, written or is not valid, 2 the\n"
+    "analysis or the command line was refused.\n";
+
+// Writes `text` with every CR LF as one newline.
+void Print(std::ostream& stream, std::string_view text) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find("\r\n", from);
+    if (at == std::string_view::npos) {
+      stream << text.substr(from);
+      return;
+    }
+    stream << text.substr(from, at - from) << '\n';
+    from = at + 2;
+  }
+}
+
+// Messages of the core, one per line on the error stream.
+class StreamMessagePort final : public MessagePort {
+ public:
+  explicit StreamMessagePort(std::ostream* err) : err_(err) {}
+
+  void ShowMessage(const std::string& text) override {
+    Print(*err_, text);
+    *err_ << '\n';
+    ++count;
+  }
+
+  int count = 0;
+
+ private:
+  std::ostream* err_;
+};
+
+// The modal questions answered from the command line: the report is printed and confirmed only
+// with --register; the relative orientation's settings are typed from --base and --elevation.
+class BatchAnalysisDialogs final : public AnalysisDialogPort {
+ public:
+  BatchAnalysisDialogs(bool confirm,
+                       std::string baseText,
+                       std::string elevationText,
+                       std::ostream* out,
+                       MessagePort* messages)
+      : confirm_(confirm),
+        baseText_(std::move(baseText)),
+        elevationText_(std::move(elevationText)),
+        out_(out),
+        messages_(messages) {}
+
+  int ShowAnalysisResult(const std::string& text) override {
+    shown = true;
+    Print(*out_, text);
+    *out_ << '\n';
+    return confirm_ ? CInfoDialog::kRegister : CInfoDialog::kCancel;
+  }
+
+  int AskRelativeOrientationSettings(CDialog_PONT2* dialog) override {
+    dialog->SetBaseDistanceText(baseText_);
+    dialog->SetElevationText(elevationText_);
+    if (!dialog->OnOK(messages_)) {
+      settingsRefused = true;
+      return CDialog_PONT2::kCancel;
+    }
+    return CDialog_PONT2::kOk;
+  }
+
+  bool shown = false;
+  bool settingsRefused = false;
+
+ private:
+  bool confirm_;
+  std::string baseText_;
+  std::string elevationText_;
+  std::ostream* out_;
+  MessagePort* messages_;
+};
+
+// The parsed command line of one command: its flags, option values and file arguments.
+struct Arguments {
+  std::vector<std::string> flags;        // "--register", "--faces=0", ...
+  std::vector<std::string> files;        // in order
+  std::optional<std::string> base;       // --base VALUE
+  std::optional<std::string> elevation;  // --elevation VALUE
+  std::string error;                     // not empty: the command line is not usable
+
+  bool Has(const std::string& flag) const {
+    for (const std::string& f : flags) {
+      if (f == flag) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// Splits args[first..] into flags, values and files. "--base" and "--elevation" take the next
+// argument as it is, so negative numbers are values; after "--" everything is a file.
+Arguments Parse(const std::vector<std::string>& args,
+                std::size_t first,
+                const std::vector<std::string>& allowedFlags) {
+  Arguments parsed;
+  bool filesOnly = false;
+  for (std::size_t k = first; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (filesOnly || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      parsed.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      filesOnly = true;
+      continue;
+    }
+    const bool base = arg == "--base";
+    const bool elevation = arg == "--elevation";
+    if ((base || elevation) &&
+        std::find(allowedFlags.begin(), allowedFlags.end(), arg) != allowedFlags.end()) {
+      if (k + 1 >= args.size()) {
+        parsed.error = arg + " needs a value";
+        return parsed;
+      }
+      (base ? parsed.base : parsed.elevation) = args[++k];
+      continue;
+    }
+    if (std::find(allowedFlags.begin(), allowedFlags.end(), arg) == allowedFlags.end()) {
+      parsed.error = "unknown option " + arg;
+      return parsed;
+    }
+    parsed.flags.push_back(arg);
+  }
+  return parsed;
+}
+
+int UsageError(std::ostream& err, const std::string& reason) {
+  err << "tavrix-cli: " << reason << "\n\n" << kUsage;
+  return kCliRefused;
+}
+
+// The store with its engine, as the main frame creates them.
+struct OpenProject {
+  explicit OpenProject(MessagePort* messages)
+      : store(std::make_unique<CData>(messages)),
+        engine(std::make_unique<CPhotogrammetry>(store.get(), messages)) {
+    store->AttachEngine(engine.get());
+  }
+  ~OpenProject() { store->AttachEngine(nullptr); }
+
+  std::unique_ptr<CData> store;
+  std::unique_ptr<CPhotogrammetry> engine;
+};
+
+// A shooting information file opened into the project.
+struct OpenedPhoto {
+  std::string path;
+  std::string name;       // the photo's name: the file's name
+  std::string imagePath;  // its image
+  PhotoEntry values;      // as opened
+};
+
+// Opens every file as the program opens a shooting information file. Returns kCliSuccess, or the
+// exit code of the first file that could not be opened (its messages are on the error stream).
+int OpenPhotos(const std::vector<std::string>& paths,
+               OpenProject* project,
+               ImagePort* images,
+               MessagePort* messages,
+               std::vector<OpenedPhoto>* opened) {
+  for (const std::string& path : paths) {
+    const LoadShootingInfoResult result =
+        LoadShootingInfo(path, project->store.get(), images, messages);
+    switch (result.status) {
+      case LoadShootingInfoStatus::kRegistered:
+        break;
+      case LoadShootingInfoStatus::kNotRegistered:
+        return kCliRefused;
+      case LoadShootingInfoStatus::kFileError:
+      case LoadShootingInfoStatus::kImageNotDecodable:
+        return kCliFileError;
+    }
+    OpenedPhoto photo;
+    photo.path = path;
+    photo.name = result.photoName;
+    photo.imagePath = result.imagePath;
+    std::string name = photo.name;
+    project->store->GetPhoto(-1, &name, &photo.values);
+    opened->push_back(photo);
+  }
+  return kCliSuccess;
+}
+
+bool SameValues(const PhotoEntry& a, const PhotoEntry& b) {
+  return std::memcmp(&a, &b, sizeof(PhotoEntry)) == 0;
+}
+
+int Orient(const std::vector<std::string>& args,
+           ImagePort* images,
+           std::ostream& out,
+           std::ostream& err) {
+  if (args.size() < 2) {
+    return UsageError(err, "orient needs single, simultaneous or relative");
+  }
+  const std::string& mode = args[1];
+  AnalysisSelection selection;
+  Arguments parsed;
+  std::size_t wantedFiles = 0;  // 0: one or more
+  if (mode == "single") {
+    parsed = Parse(args, 2, {"--internal", "--register"});
+    selection.internalOrientation = parsed.Has("--internal");
+    wantedFiles = 1;
+  } else if (mode == "simultaneous") {
+    parsed = Parse(args, 2, {"--register"});
+    selection.singlePhotoMode = false;
+  } else if (mode == "relative") {
+    parsed = Parse(args, 2, {"--register", "--base", "--elevation"});
+    selection.relativeMode = true;
+    wantedFiles = 2;
+    if (parsed.error.empty() && (!parsed.base || !parsed.elevation)) {
+      parsed.error = "orient relative needs --base and --elevation";
+    }
+  } else {
+    return UsageError(err, "unknown orientation " + mode);
+  }
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.empty() || (wantedFiles != 0 && parsed.files.size() != wantedFiles)) {
+    return UsageError(err, "wrong number of shooting information files");
+  }
+
+  StreamMessagePort messages(&err);
+  OpenProject project(&messages);
+  std::vector<OpenedPhoto> opened;
+  const int openResult = OpenPhotos(parsed.files, &project, images, &messages, &opened);
+  if (openResult != kCliSuccess) {
+    return openResult;
+  }
+
+  BatchAnalysisDialogs dialogs(parsed.Has("--register"),
+                               parsed.base.value_or(std::string()),
+                               parsed.elevation.value_or(std::string()),
+                               &out,
+                               &messages);
+  const OrientationContext context{project.store.get(), &dialogs, &messages, nullptr};
+  const AnalysisKind kind =
+      RunAnalysis(project.engine.get(), opened.front().name, selection, context);
+  // Refused by a check of "解析", or by the orientation itself before its result (too many
+  // points, a settings field without a number): the messages say why.
+  if (kind == AnalysisKind::kRefused || dialogs.settingsRefused || !dialogs.shown) {
+    return kCliRefused;
+  }
+
+  for (const OpenedPhoto& photo : opened) {
+    PhotoEntry now;
+    std::string name = photo.name;
+    if (project.store->GetPhoto(-1, &name, &now) == 0 || SameValues(now, photo.values)) {
+      continue;
+    }
+    const SaveShootingInfoResult saved =
+        SaveShootingInfo(photo.path, photo.name, photo.imagePath, project.store.get(), &messages);
+    if (!saved.saved) {
+      return kCliFileError;
+    }
+  }
+  return kCliSuccess;
+}
+
+// "X,Y,Z" -> the three numbers, each read as "%lf".
+bool ParsePointLine(std::string_view line, double* X, double* Y, double* Z) {
+  double* values[3] = {X, Y, Z};
+  for (int k = 0; k < 3; ++k) {
+    std::size_t consumed = 0;
+    const std::optional<double> value = ParseDouble(line, &consumed);
+    if (!value) {
+      return false;
+    }
+    *values[k] = *value;
+    line.remove_prefix(consumed);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      line.remove_prefix(1);
+    }
+    if (k < 2) {
+      if (line.empty() || line.front() != ',') {
+        return false;
+      }
+      line.remove_prefix(1);
+    }
+  }
+  return true;
+}
+
+int ProjectPoints(const std::vector<std::string>& args,
+                  ImagePort* images,
+                  std::ostream& out,
+                  std::ostream& err) {
+  const Arguments parsed = Parse(args, 1, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.size() != 2) {
+    return UsageError(err, "project needs SHOT.txt and POINTS.csv");
+  }
+  StreamMessagePort messages(&err);
+  OpenProject project(&messages);
+  std::vector<OpenedPhoto> opened;
+  const int openResult = OpenPhotos({parsed.files[0]}, &project, images, &messages, &opened);
+  if (openResult != kCliSuccess) {
+    return openResult;
+  }
+  const std::string& pointsPath = parsed.files[1];
+  std::string bytes;
+  std::string error;
+  if (!ReadWholeFile(pointsPath, &bytes, &error)) {
+    messages.ShowMessage("ファイルを開けませんでした！\r\n" + pointsPath);
+    return kCliFileError;
+  }
+  std::string pixels;
+  std::size_t from = 0;
+  for (int lineNumber = 1; from < bytes.size(); ++lineNumber) {
+    std::size_t end = bytes.find('\n', from);
+    if (end == std::string::npos) {
+      end = bytes.size();
+    }
+    std::string_view line(bytes.data() + from, end - from);
+    from = end + 1;
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      continue;
+    }
+    double X = 0.0, Y = 0.0, Z = 0.0;
+    if (!ParsePointLine(line, &X, &Y, &Z)) {
+      err << pointsPath << ":" << lineNumber << ": not a line \"X,Y,Z\"\n";
+      return kCliFileError;
+    }
+    int imageX = 0;
+    int imageY = 0;
+    project.engine->GroundToPixel(opened.front().name, X, Y, Z, &imageX, &imageY);
+    AppendFormat(&pixels, "%i,%i\n", imageX, imageY);
+  }
+  out << pixels;
+  return kCliSuccess;
+}
+
+// "--name=0" or "--name=1" among the flags sets *value; absent leaves it.
+void ReadSwitch(const Arguments& parsed, const std::string& name, bool* value) {
+  if (parsed.Has(name + "=0")) {
+    *value = false;
+  }
+  if (parsed.Has(name + "=1")) {
+    *value = true;
+  }
+}
+
+int Dxf(const std::vector<std::string>& args, std::ostream& err) {
+  const Arguments parsed =
+      Parse(args,
+            1,
+            {"--faces=0", "--faces=1", "--lines=0", "--lines=1", "--delaunay=0", "--delaunay=1"});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.size() != 2) {
+    return UsageError(err, "dxf needs IN.csv and OUT.dxf");
+  }
+  DxfSettings settings;
+  ReadSwitch(parsed, "--faces", &settings.dxfFaces);
+  ReadSwitch(parsed, "--lines", &settings.dxfLines);
+  ReadSwitch(parsed, "--delaunay", &settings.dxfDelaunay);
+
+  StreamMessagePort messages(&err);
+  const std::string& in = parsed.files[0];
+  const std::string& outPath = parsed.files[1];
+  std::string bytes;
+  std::string error;
+  if (!ReadWholeFile(in, &bytes, &error)) {
+    messages.ShowMessage("ファイルを開けませんでした！\r\n" + in);
+    return kCliFileError;
+  }
+  // The recorded points as opening the survey result file stores them, then as the DXF export
+  // reads them back: every connection once in the stored form, then at both ends.
+  auto store = std::make_unique<CData>(&messages);
+  auto points = std::make_unique<RecordedPointTable>();
+  int count = 0;
+  const SurveyReadStatus status = ReadSurveyResult(bytes, points.get(), &count, &error);
+  if (status == SurveyReadStatus::kRefused) {
+    messages.ShowMessage("測量結果ファイルを読み込めませんでした！\r\n" + in + "\r\n" + error);
+    return kCliFileError;
+  }
+  if (status == SurveyReadStatus::kStoppedAtLimit) {
+    messages.ShowMessage("記録座標点数が設定値を超過しました！");
+  }
+  store->CloseLinks(false, count, points->data());
+  store->CloseLinks(true, count, points->data());
+  std::vector<DxfPoint> dxfPoints(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const RecordedPoint& recorded = (*points)[static_cast<std::size_t>(i)];
+    DxfPoint& point = dxfPoints[static_cast<std::size_t>(i)];
+    point.X = recorded.X;
+    point.Y = recorded.Y;
+    point.Z = recorded.Z;
+    point.linkCount = recorded.linkCount;
+    for (int link = 0; link < recorded.linkCount && link < kMaxDxfLinks; ++link) {
+      point.links[static_cast<std::size_t>(link)] = recorded.links[static_cast<std::size_t>(link)];
+    }
+  }
+  if (!WriteFileAtomically(outPath, BuildDxfText(dxfPoints, settings), &error)) {
+    messages.ShowMessage(error);
+    return kCliFileError;
+  }
+  return kCliSuccess;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args,
+           ImagePort* images,
+           std::ostream& out,
+           std::ostream& err) {
+  if (args.empty()) {
+    return UsageError(err, "no command");
+  }
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << kUsage;
+    return kCliSuccess;
+  }
+  if (command == "orient") {
+    return Orient(args, images, out, err);
+  }
+  if (command == "project") {
+    return ProjectPoints(args, images, out, err);
+  }
+  if (command == "dxf") {
+    return Dxf(args, err);
+  }
+  return UsageError(err, "unknown command " + command);
+}
+
+}  // namespace tavrix

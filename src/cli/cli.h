@@ -1,0 +1,37 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+
+class ImagePort;
+
+// Exit codes of tavrix-cli.
+inline constexpr int kCliSuccess = 0;
+inline constexpr int kCliFileError = 1;  // a file could not be read or written, or is not valid
+inline constexpr int kCliRefused = 2;    // the system refused the run (or the command line)
+
+// Runs tavrix-cli, the headless companion of the program, with the arguments that follow the
+// program name:
+//   orient single [--internal] [--register] SHOT.txt
+//   orient simultaneous [--register] CURRENT.txt OTHER.txt [...]
+//   orient relative --base METRES --elevation DEGREES [--register] LEFT.txt RIGHT.txt
+//   project SHOT.txt POINTS.csv
+//   dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf
+//   --help
+// The orientations load the shooting information files as the program opens them, check the
+// preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
+// With --register it is answered "登録" and every photo whose values changed is saved back to its
+// own file as "上書き保存" saves it; without, "ｷｬﾝｾﾙ" and no file changes. Texts are UTF-8, each
+// CR LF written as one newline; messages go to `err`.
+// @param args    the arguments after the program name
+// @param images  reads the image size of each photo
+// @return kCliSuccess, kCliFileError or kCliRefused
+int RunCli(const std::vector<std::string>& args,
+           ImagePort* images,
+           std::ostream& out,
+           std::ostream& err);
+
+}  // namespace tavrix

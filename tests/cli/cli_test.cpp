@@ -1,0 +1,351 @@
+// Runs the tavrix-cli binary on files in a temporary folder.
+#include "files/shooting_info_file.h"
+#include "store/records.h"
+#include "support/scene.h"
+#include "support/store_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+using support::GroundPoint;
+using support::ScenePhoto;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+void PutLittleEndian(std::string* bytes, std::size_t at, std::uint32_t value, int size) {
+  for (int k = 0; k < size; ++k) {
+    (*bytes)[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+  }
+}
+
+// A blank one-bit bitmap of the given size (about 0.8 MB at 3000 x 2250).
+std::string Bitmap(int width, int height) {
+  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
+  const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
+  const std::uint32_t offset = 14 + 40 + 8;
+  std::string bytes(offset + pixelBytes, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  PutLittleEndian(&bytes, 2, offset + pixelBytes, 4);
+  PutLittleEndian(&bytes, 10, offset, 4);
+  PutLittleEndian(&bytes, 14, 40, 4);
+  PutLittleEndian(&bytes, 18, static_cast<std::uint32_t>(width), 4);
+  PutLittleEndian(&bytes, 22, static_cast<std::uint32_t>(height), 4);
+  PutLittleEndian(&bytes, 26, 1, 2);  // planes
+  PutLittleEndian(&bytes, 28, 1, 2);  // bits per pixel
+  PutLittleEndian(&bytes, 34, pixelBytes, 4);
+  PutLittleEndian(&bytes, 46, 2, 4);         // colours in the palette
+  PutLittleEndian(&bytes, 58, 0xFFFFFF, 4);  // white as colour 1
+  return bytes;
+}
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A temporary folder with the fixture files, removed afterwards.
+class CliFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavrix-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    WriteBytes(dir_ / "photo.bmp", Bitmap(3000, 2250));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  // Runs tavrix-cli with `arguments` (each quoted) and collects its output and exit status.
+  CliRun Cli(const std::vector<std::string>& arguments) const {
+    std::string command = std::string("'") + TAVRIX_CLI_PATH + "'";
+    for (const std::string& argument : arguments) {
+      command += " '" + argument + "'";
+    }
+    command += " >'" + Path("stdout.txt").string() + "' 2>'" + Path("stderr.txt").string() + "'";
+    CliRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadBytes(Path("stdout.txt"));
+    run.err = ReadBytes(Path("stderr.txt"));
+    return run;
+  }
+
+  // Writes `photo` (its start values and picks) as the shooting information file `name`, its
+  // image being photo.bmp.
+  std::string WriteShot(const std::string& name, const ScenePhoto& photo) const {
+    ShootingInfo info;
+    info.imageName = "photo.bmp";
+    info.values = photo.start;
+    info.controlPointCount = static_cast<int>(photo.points.size());
+    for (std::size_t i = 0; i < photo.points.size(); ++i) {
+      info.controlPoints[i] = photo.points[i];
+      KindList& list = info.kindLists[KindIndex(photo.kinds[i])];
+      list.indices[list.count++] = static_cast<int>(i);
+    }
+    WriteBytes(Path(name), ShootingInfoText(info));
+    return Path(name).string();
+  }
+
+  // The values the shooting information file at `path` holds.
+  static PhotoEntry ReadShot(const std::string& path) {
+    ShootingInfo info;
+    std::string error;
+    EXPECT_TRUE(ParseShootingInfo(ReadBytes(path), &info, &error)) << error;
+    return info.values;
+  }
+
+  fs::path dir_;
+};
+
+// A photo of the facade with `count` plane-and-height points seen exactly at whole pixels.
+ScenePhoto ControlledPhoto(double azimuth, int count) {
+  ScenePhoto photo = support::FacadePhoto("", azimuth, 15.0, 2.0);
+  for (int i = 0; i < count; ++i) {
+    const int imageX = 200 + (i * 617) % 2600;
+    const int imageY = 200 + (i * 389) % 1850;
+    GroundPoint point = support::BackProjected(photo.truth, imageX, imageY, 11.0 + i % 7);
+    point.number = i + 1;
+    support::AddPickAt(&photo, point, imageX, imageY);
+  }
+  return photo;
+}
+
+TEST_F(CliFixture, HelpListsTheCommands) {
+  const CliRun run = Cli({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: tavrix-cli COMMAND ...\n", 0), 0u);
+  EXPECT_NE(run.out.find("orient relative --base METRES --elevation DEGREES"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliFixture, BadCommandLinesAreRefusedWithTheUsage) {
+  const std::vector<std::vector<std::string>> lines = {
+      {},
+      {"measure"},
+      {"orient", "single"},
+      {"orient", "single", "--frobnicate", "a.txt"},
+      {"orient", "relative", "--base", "1", "a.txt", "b.txt"},
+      {"orient", "relative", "a.txt", "b.txt", "--base"},
+      {"dxf", "--faces=2", "a.csv", "b.dxf"},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line.empty() ? "(none)" : line.back());
+    const CliRun run = Cli(line);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage: tavrix-cli"), std::string::npos);
+  }
+}
+
+TEST_F(CliFixture, SingleOrientationPrintsTheReportAndRegistersOnlyWhenAsked) {
+  const ScenePhoto photo = ControlledPhoto(10.0, 12);
+  const std::string shot = WriteShot("shot.txt", photo);
+  const std::string before = ReadBytes(shot);
+
+  const CliRun cancelled = Cli({"orient", "single", shot});
+  EXPECT_EQ(cancelled.status, 0);
+  EXPECT_EQ(
+      cancelled.out.rfind("単写真標定（バンドル法）\n-----------------------------------最適解<"
+                          "Step_1>\nカメラ座標Ｘ(ｍ)=",
+                          0),
+      0u);
+  EXPECT_EQ(cancelled.out.find('\r'), std::string::npos);
+  EXPECT_EQ(cancelled.err, "");
+  EXPECT_EQ(ReadBytes(shot), before);
+
+  const CliRun registered = Cli({"orient", "single", "--register", shot});
+  EXPECT_EQ(registered.status, 0);
+  EXPECT_EQ(registered.out, cancelled.out);
+  const PhotoEntry stored = ReadShot(shot);
+  // The file keeps millimetres, for the control points too.
+  EXPECT_NEAR(stored.X0, photo.truth.X0, 0.005);
+  EXPECT_NEAR(stored.Y0, photo.truth.Y0, 0.005);
+  EXPECT_NEAR(stored.Z0, photo.truth.Z0, 0.005);
+  EXPECT_NEAR(stored.omega, photo.truth.omega, 0.01);
+  EXPECT_NEAR(stored.kappa, photo.truth.kappa, 0.01);
+  // Saved as 上書き保存 saves: the image is copied beside the file under the file's name.
+  EXPECT_EQ(ReadBytes(shot).rfind("shot.bmp\r\n", 0), 0u);
+  EXPECT_EQ(ReadBytes(Path("shot.bmp")), ReadBytes(Path("photo.bmp")));
+}
+
+TEST_F(CliFixture, RefusedAnalysisExitsWithTheMessage) {
+  const std::string shot = WriteShot("two.txt", ControlledPhoto(0.0, 2));
+  const std::string before = ReadBytes(shot);
+
+  const CliRun run = Cli({"orient", "single", "--register", shot});
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "平面標高基準点を３点以上設定してください！\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadBytes(shot), before);
+}
+
+TEST_F(CliFixture, UnreadableFilesExitWithOneNamingTheFile) {
+  WriteBytes(Path("broken.txt"), "photo.bmp\r\nnot numbers\r\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"orient", "single", Path("missing.txt").string()},
+       "ファイルを開けませんでした！\n" + Path("missing.txt").string() + "\n"},
+      {{"orient", "single", Path("broken.txt").string()},
+       "撮影情報ファイルを読み込めませんでした！\n" + Path("broken.txt").string() + "\n"},
+      {{"dxf", Path("missing.csv").string(), Path("out.dxf").string()},
+       "ファイルを開けませんでした！\n" + Path("missing.csv").string() + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+  }
+}
+
+TEST_F(CliFixture, SimultaneousOrientationRegistersEveryChangedPhoto) {
+  std::vector<ScenePhoto> photos = {support::FacadePhoto("", -20.0, 14.0, 2.0),
+                                    support::FacadePhoto("", 20.0, 15.0, 1.5)};
+  for (const GroundPoint& point : support::ObjectPoints(9, 1, ControlPointKind::PassPoint)) {
+    GroundPoint registered = point;
+    registered.kind = point.number <= 3 ? ControlPointKind::PlaneAndHeight : point.kind;
+    for (ScenePhoto& photo : photos) {
+      ASSERT_TRUE(support::AddPick(&photo, registered));
+    }
+  }
+  const std::string first = WriteShot("first.txt", photos[0]);
+  const std::string second = WriteShot("second.txt", photos[1]);
+
+  const CliRun run = Cli({"orient", "simultaneous", "--register", second, first});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("写真標定\n（外部標定要素をすべて連立させた解析）\n"
+                          "-----------------------------------最適解<Step_1>\nsecond.txt\n",
+                          0),
+            0u);
+  EXPECT_NE(run.out.find("\n\nfirst.txt\nカメラ座標Ｘ(ｍ)="), std::string::npos);
+  for (int p = 0; p < 2; ++p) {
+    const PhotoEntry stored = ReadShot(p == 0 ? first : second);
+    EXPECT_NEAR(stored.X0, photos[p].truth.X0, 0.03);
+    EXPECT_NEAR(stored.kappa, photos[p].truth.kappa, 0.1);
+  }
+}
+
+TEST_F(CliFixture, RelativeOrientationTakesNegativeValuesAndRefusesNonNumbers) {
+  // Two photos of the same ten pass points, the right camera 1 m to the right.
+  std::vector<ScenePhoto> photos(2);
+  photos[0].truth = support::LookingAt(support::SceneCamera(), 0.0, -15.0, 2.0, 0.0, 0.0, 2.0);
+  photos[1].truth = photos[0].truth;
+  photos[1].truth.X0 = 1.0;
+  photos[0].start = photos[0].truth;
+  photos[1].start = support::Perturbed(photos[1].truth, 0.4, 2.0);
+  for (const GroundPoint& point : support::ObjectPoints(10, 1, ControlPointKind::PassPoint)) {
+    for (ScenePhoto& photo : photos) {
+      ASSERT_TRUE(support::AddPick(&photo, point));
+    }
+  }
+  const std::string left = WriteShot("left.txt", photos[0]);
+  const std::string right = WriteShot("right.txt", photos[1]);
+  const std::string rightBefore = ReadBytes(right);
+
+  const CliRun refused =
+      Cli({"orient", "relative", "--base", "one", "--elevation", "0", "--register", left, right});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "数値を入力してください！\n");
+  EXPECT_EQ(ReadBytes(right), rightBefore);
+
+  const CliRun run =
+      Cli({"orient", "relative", "--register", "--elevation", "-2", "--base", "1.5", left, right});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("相互標定　左側カメラ画像（原点）：left.txt\n\n", 0), 0u);
+  EXPECT_NE(run.out.find("左画像　Ｘ軸修正回転角（度）　ω1 =  -88.000000\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\n\n右側カメラ：right.txt\n"), std::string::npos);
+  EXPECT_NEAR(ReadShot(left).omega, -88.0, 1e-9);
+  const PhotoEntry rightStored = ReadShot(right);
+  EXPECT_EQ(rightStored.X0, 1.5);
+  EXPECT_EQ(rightStored.Y0, -15.0);
+  EXPECT_EQ(rightStored.Z0, 2.0);
+}
+
+TEST_F(CliFixture, ProjectPrintsThePixelOfEveryPoint) {
+  ScenePhoto photo;
+  photo.start = support::NadirCamera();
+  const std::string shot = WriteShot("nadir.txt", photo);
+  WriteBytes(Path("points.csv"), "1,2,0\r\n\r\n 0 , 0 , 0\n");
+
+  const CliRun run = Cli({"project", shot, Path("points.csv").string()});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "1775,573\n1500,1125\n");
+
+  WriteBytes(Path("bad.csv"), "1,2,0\nx,y,z\n");
+  const CliRun bad = Cli({"project", shot, Path("bad.csv").string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, Path("bad.csv").string() + ":2: not a line \"X,Y,Z\"\n");
+}
+
+TEST_F(CliFixture, DxfFollowsTheSwitches) {
+  // A triangle of connected points and one loose point; connections listed at both ends.
+  WriteBytes(Path("survey.csv"),
+             "     0.000,     0.000,     0.000,         2,         2,         3\r\n"
+             "     1.000,     0.000,     0.000,         2,         1,         3\r\n"
+             "     0.000,     1.000,     0.000,         2,         1,         2\r\n"
+             "     5.000,     5.000,     1.000,         0\r\n");
+  struct Case {
+    std::vector<std::string> switches;
+    int faces;
+    int lines;
+    int points;
+  };
+  const Case cases[] = {
+      {{}, 1, 0, 1},
+      {{"--faces=0"}, 0, 3, 1},
+      {{"--faces=0", "--lines=0"}, 0, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches.size());
+    std::vector<std::string> arguments = {"dxf"};
+    arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
+    arguments.push_back(Path("survey.csv").string());
+    arguments.push_back(Path("out.dxf").string());
+    const CliRun run = Cli(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string dxf = ReadBytes(Path("out.dxf"));
+    auto count = [&dxf](const std::string& entity) {
+      int n = 0;
+      for (std::size_t at = dxf.find("\r\n" + entity + "\r\n"); at != std::string::npos;
+           at = dxf.find("\r\n" + entity + "\r\n", at + 1)) {
+        ++n;
+      }
+      return n;
+    };
+    EXPECT_EQ(count("3DFACE"), c.faces);
+    EXPECT_EQ(count("LINE"), c.lines);
+    EXPECT_EQ(count("POINT"), c.points);
+  }
+}
+
+}  // namespace
+}  // namespace tavrix
