@@ -11,8 +11,11 @@ class MessagePort;
 // two fields hold them.
 class CDialog_PONT2 final {
  public:
-  static constexpr int kOk = 1;      // "OK"
-  static constexpr int kCancel = 2;  // "キャンセル"
+  static constexpr int kResource = 141;              // the dialog resource
+  static constexpr int kBaseDistanceControl = 1000;  // field of the base distance
+  static constexpr int kElevationControl = 1001;     // field of the elevation
+  static constexpr int kOk = 1;                      // "OK"
+  static constexpr int kCancel = 2;                  // "キャンセル"
 
   // Texts of the window's controls.
   static constexpr const char* kCaption = "相互評定の初期設定";

@@ -11,8 +11,10 @@ class AnalysisDialogPort;
 // makes one per run, sets `text` and stores its results only when Run returns kRegister.
 class CInfoDialog final {
  public:
-  static constexpr int kRegister = 1;  // "登録" (the default button)
-  static constexpr int kCancel = 2;    // "ｷｬﾝｾﾙ", Escape and the close box
+  static constexpr int kResource = 134;      // the dialog resource
+  static constexpr int kTextControl = 1000;  // the read-only multi-line field
+  static constexpr int kRegister = 1;        // "登録" (the default button)
+  static constexpr int kCancel = 2;          // "ｷｬﾝｾﾙ", Escape and the close box
 
   // Texts of the window's controls.
   static constexpr const char* kCaption = "解析結果";

@@ -18,7 +18,7 @@ namespace {
 using Kind = ControlPointKind;
 
 // A registered photo with the numbers of its points by kind.
-struct PhotoSpec {
+struct PhotoSetup {
   std::string name;
   std::vector<std::pair<Kind, int>> points;
 };
@@ -40,12 +40,12 @@ std::vector<std::pair<Kind, int>> Join(std::vector<std::vector<std::pair<Kind, i
   return all;
 }
 
-void RegisterPhotos(CData* store, const std::vector<PhotoSpec>& photos) {
-  for (const PhotoSpec& spec : photos) {
+void RegisterPhotos(CData* store, const std::vector<PhotoSetup>& photos) {
+  for (const PhotoSetup& setup : photos) {
     support::ScenePhoto photo;
-    photo.name = spec.name;
+    photo.name = setup.name;
     photo.start = support::SceneCamera();
-    for (const auto& [kind, number] : spec.points) {
+    for (const auto& [kind, number] : setup.points) {
       support::AddPickAt(&photo, {number, kind, 1.0, 2.0, 3.0}, 100, 100);
     }
     ASSERT_TRUE(support::Register(store, photo));
@@ -70,7 +70,7 @@ AnalysisSelection Relative() {
 
 struct Case {
   const char* name;
-  std::vector<PhotoSpec> photos;
+  std::vector<PhotoSetup> photos;
   std::string current;
   AnalysisSelection selection;
   AnalysisKind expected;
