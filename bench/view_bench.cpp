@@ -70,7 +70,8 @@ std::unique_ptr<OverlayData> BusyOverlay() {
 }
 
 struct PaintFixture {
-  PaintFixture() : overlayData(BusyOverlay()), target(kViewWidth, kViewHeight, QImage::Format_RGB32) {
+  PaintFixture()
+      : overlayData(BusyOverlay()), target(kViewWidth, kViewHeight, QImage::Format_RGB32) {
     EnsureApplication();
     renderer.SetImage(TestPhoto());
   }

@@ -24,11 +24,7 @@ std::vector<CommandInfo> BuildCommands() {
        "DXF形式ファイルで保存",
        ""},
       {kCmdSurveyClose, "測量結果を閉じる", "", "", ""},
-      {kCmdHardCopy,
-       "画面ﾊｰﾄﾞｺﾋﾟｰの保存",
-       "画面のハードコピーを保存",
-       "画面ハードコピー",
-       ""},
+      {kCmdHardCopy, "画面ﾊｰﾄﾞｺﾋﾟｰの保存", "画面のハードコピーを保存", "画面ハードコピー", ""},
       {kCmdFilePrint, "印刷(&P)...", "", "印刷", "Ctrl+P"},
       {kCmdFilePrintPreview, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)", "", "", ""},
       {kCmdFilePrintSetup, "プリンタの設定(&R)...", "", "", ""},
@@ -170,27 +166,12 @@ const MenuDefinition& ZoomMenu() {
 }
 
 const std::vector<int>& ToolbarButtons() {
-  static const std::vector<int> buttons = {kCmdFileNew,
-                                           kCmdFileOpen,
-                                           kCmdFileSave,
-                                           kMenuSeparator,
-                                           kCmdFilePrint,
-                                           kCmdHardCopy,
-                                           kMenuSeparator,
-                                           kCmdZoomFull,
-                                           kCmdZoom1,
-                                           kCmdZoom2,
-                                           kCmdZoom3,
-                                           kCmdZoom4,
-                                           kCmdZoom5,
-                                           kMenuSeparator,
-                                           kCmdShowAxes,
-                                           kMenuSeparator,
-                                           kCmdWindowCascade,
-                                           kCmdWindowTileVert,
-                                           kCmdWindowTileHorz,
-                                           kMenuSeparator,
-                                           kCmdAppAbout};
+  static const std::vector<int> buttons = {
+      kCmdFileNew,    kCmdFileOpen,      kCmdFileSave,       kMenuSeparator,     kCmdFilePrint,
+      kCmdHardCopy,   kMenuSeparator,    kCmdZoomFull,       kCmdZoom1,          kCmdZoom2,
+      kCmdZoom3,      kCmdZoom4,         kCmdZoom5,          kMenuSeparator,     kCmdShowAxes,
+      kMenuSeparator, kCmdWindowCascade, kCmdWindowTileVert, kCmdWindowTileHorz, kMenuSeparator,
+      kCmdAppAbout};
   return buttons;
 }
 

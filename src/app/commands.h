@@ -24,19 +24,19 @@ inline constexpr int kCmdAppAbout = 57664;        // Tavrix のﾊﾞｰｼﾞ�
 inline constexpr int kCmdAppExit = 57665;
 inline constexpr int kCmdViewToolbar = 59392;
 inline constexpr int kCmdViewStatusBar = 59393;
-inline constexpr int kCmdCameraSpec = 32771;          // ｶﾒﾗ諸元
-inline constexpr int kCmdExteriorOrientation = 32772; // 外部標定要素
-inline constexpr int kCmdPhotoOrientation = 32774;    // 写真標定
-inline constexpr int kCmdZoom1 = 32775;               // １．０倍
-inline constexpr int kCmdZoom2 = 32776;               // ２．０倍
-inline constexpr int kCmdZoom3 = 32777;               // ３．０倍
-inline constexpr int kCmdZoom4 = 32778;               // ４．０倍
-inline constexpr int kCmdZoom5 = 32779;               // ５．０倍
-inline constexpr int kCmdZoom06 = 32781;              // ０．６倍
-inline constexpr int kCmdZoom04 = 32782;              // ０．４倍
-inline constexpr int kCmdZoom08 = 32784;              // ０．８倍
-inline constexpr int kCmdZoomFull = 32785;            // 全表示
-inline constexpr int kCmdAutoActivate = 32786;        // ｵｰﾄｱｸﾃｨﾌﾞｳｲﾝﾄﾞｳ
+inline constexpr int kCmdCameraSpec = 32771;           // ｶﾒﾗ諸元
+inline constexpr int kCmdExteriorOrientation = 32772;  // 外部標定要素
+inline constexpr int kCmdPhotoOrientation = 32774;     // 写真標定
+inline constexpr int kCmdZoom1 = 32775;                // １．０倍
+inline constexpr int kCmdZoom2 = 32776;                // ２．０倍
+inline constexpr int kCmdZoom3 = 32777;                // ３．０倍
+inline constexpr int kCmdZoom4 = 32778;                // ４．０倍
+inline constexpr int kCmdZoom5 = 32779;                // ５．０倍
+inline constexpr int kCmdZoom06 = 32781;               // ０．６倍
+inline constexpr int kCmdZoom04 = 32782;               // ０．４倍
+inline constexpr int kCmdZoom08 = 32784;               // ０．８倍
+inline constexpr int kCmdZoomFull = 32785;             // 全表示
+inline constexpr int kCmdAutoActivate = 32786;  // ｵｰﾄｱｸﾃｨﾌﾞｳｲﾝﾄﾞｳ
 inline constexpr int kCmdShowControlPoints = 32787;   // 標定点表示
 inline constexpr int kCmdShowAxes = 32788;            // 座標軸表示
 inline constexpr int kCmdMeasurement = 32789;         // 座標計測
@@ -55,9 +55,9 @@ inline constexpr int kCmdSurveyClose = 32814;         // 測量結果を閉じ�
 
 // Pseudo entries of a menu definition.
 inline constexpr int kMenuSeparator = 0;
-inline constexpr int kMenuZoomSubmenu = -1;   // the 写真表示倍率 submenu (ZoomMenuItems)
-inline constexpr int kMenuRecentFiles = -2;   // the recent-file entries
-inline constexpr int kMenuWindowList = -3;    // one entry per photo window
+inline constexpr int kMenuZoomSubmenu = -1;  // the 写真表示倍率 submenu (ZoomMenuItems)
+inline constexpr int kMenuRecentFiles = -2;  // the recent-file entries
+inline constexpr int kMenuWindowList = -3;   // one entry per photo window
 
 // How a command appears: its menu text, the status bar prompt while it is highlighted, its
 // toolbar tooltip and its accelerator ("Ctrl+N"; "" none). Texts are UTF-8.

@@ -6,7 +6,7 @@ namespace tavrix {
 // photo may be opened, and the DXF conversion choices. Not saved between runs; every start has
 // the values below.
 struct DisplaySwitches {
-  bool mayOpenPhoto = true;         // 新規作成 and 撮影情報ﾌｧｲﾙを開く may run (no new image waits)
+  bool mayOpenPhoto = true;  // 新規作成 and 撮影情報ﾌｧｲﾙを開く may run (no new image waits)
   bool showRecordedNumbers = true;  // labels of the recorded points
   bool showRecordedCircles = true;  // circles of the recorded points
   bool showRecordedPoints = true;   // the recorded point layer (menu 記録座標点表示)

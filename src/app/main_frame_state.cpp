@@ -8,8 +8,8 @@
 #include "files/shooting_info_file.h"
 #include "platform/file_dialog_port.h"
 #include "platform/image_port.h"
-#include "settings/settings_commands.h"
 #include "platform/settings_port.h"
+#include "settings/settings_commands.h"
 #include "store/data.h"
 
 #include <algorithm>
@@ -514,8 +514,7 @@ void CMainFrameState::OnDxfSettings() {
   if (ports_.settingsDialogs == nullptr) {
     return;
   }
-  RunDxfSettingsCommand(
-      Services(), &switches.dxfFaces, &switches.dxfLines, &switches.dxfDelaunay);
+  RunDxfSettingsCommand(Services(), &switches.dxfFaces, &switches.dxfLines, &switches.dxfDelaunay);
 }
 
 void CMainFrameState::RepaintDocument(CMyTavrixDoc* document) {

@@ -33,8 +33,8 @@ struct MainFramePorts {
   FileDialogPort* fileDialogs = nullptr;
   WaitCursorPort* waitCursor = nullptr;  // may be null: no wait cursor
   MainFramePort* frame = nullptr;
-  SettingsPort* registry = nullptr;           // may be null: default line settings, no registry
-  ColorPort* colors = nullptr;                // colour chooser of the line settings dialog
+  SettingsPort* registry = nullptr;               // may be null: default line settings, no registry
+  ColorPort* colors = nullptr;                    // colour chooser of the line settings dialog
   SettingsDialogPort* settingsDialogs = nullptr;  // may be null: the settings commands do nothing
 };
 

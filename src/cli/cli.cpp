@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/main_frame_state.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
 #include "files/atomic_file.h"
@@ -13,6 +14,7 @@
 #include "text/format.h"
 #include "text/parse.h"
 #include "tools/analysis_preconditions.h"
+#include "tools/dialog_metry1.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
 
@@ -209,13 +211,13 @@ struct OpenedPhoto {
 // Opens every file as the program opens a shooting information file. Returns kCliSuccess, or the
 // exit code of the first file that could not be opened (its messages are on the error stream).
 int OpenPhotos(const std::vector<std::string>& paths,
-               OpenProject* project,
+               CData* store,
                ImagePort* images,
                MessagePort* messages,
                std::vector<OpenedPhoto>* opened) {
   for (const std::string& path : paths) {
     const LoadShootingInfoResult result =
-        LoadShootingInfo(path, project->store.get(), images, messages);
+        LoadShootingInfo(path, store, images, messages);
     switch (result.status) {
       case LoadShootingInfoStatus::kRegistered:
         break;
@@ -230,7 +232,7 @@ int OpenPhotos(const std::vector<std::string>& paths,
     photo.name = result.photoName;
     photo.imagePath = result.imagePath;
     std::string name = photo.name;
-    project->store->GetPhoto(-1, &name, &photo.values);
+    store->GetPhoto(-1, &name, &photo.values);
     opened->push_back(photo);
   }
   return kCliSuccess;
@@ -278,7 +280,7 @@ int Orient(const std::vector<std::string>& args,
   StreamMessagePort messages(&err);
   OpenProject project(&messages);
   std::vector<OpenedPhoto> opened;
-  const int openResult = OpenPhotos(parsed.files, &project, images, &messages, &opened);
+  const int openResult = OpenPhotos(parsed.files, project.store.get(), images, &messages, &opened);
   if (openResult != kCliSuccess) {
     return openResult;
   }
@@ -350,7 +352,7 @@ int ProjectPoints(const std::vector<std::string>& args,
   StreamMessagePort messages(&err);
   OpenProject project(&messages);
   std::vector<OpenedPhoto> opened;
-  const int openResult = OpenPhotos({parsed.files[0]}, &project, images, &messages, &opened);
+  const int openResult = OpenPhotos({parsed.files[0]}, project.store.get(), images, &messages, &opened);
   if (openResult != kCliSuccess) {
     return openResult;
   }
@@ -459,6 +461,163 @@ int Dxf(const std::vector<std::string>& args, std::ostream& err) {
   return kCliSuccess;
 }
 
+// Splits `line` at every comma; empty fields stay.
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> fields;
+  for (;;) {
+    const std::size_t comma = line.find(',');
+    fields.emplace_back(line.substr(0, comma));
+    if (comma == std::string_view::npos) {
+      return fields;
+    }
+    line.remove_prefix(comma + 1);
+  }
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+int Measure(const std::vector<std::string>& args,
+            ImagePort* images,
+            std::ostream& out,
+            std::ostream& err) {
+  // --mode and --record take the next argument; everything else goes to Parse.
+  std::string mode = "point";
+  std::optional<std::string> recordPath;
+  std::vector<std::string> rest;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+      break;
+    }
+    if (args[k] == "--mode" || args[k] == "--record") {
+      if (k + 1 >= args.size()) {
+        return UsageError(err, args[k] + " needs a value");
+      }
+      (args[k] == "--mode" ? mode : recordPath.emplace()) = args[k + 1];
+      ++k;
+      continue;
+    }
+    rest.push_back(args[k]);
+  }
+  const Arguments parsed = Parse(rest, 0, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (mode != "point" && mode != "distance" && mode != "area") {
+    return UsageError(err, "unknown measurement mode " + mode);
+  }
+  if (parsed.files.size() < 2) {
+    return UsageError(err, "measure needs PICKS.csv and at least one SHOT.txt");
+  }
+  const std::string& picksPath = parsed.files[0];
+  const std::vector<std::string> shots(parsed.files.begin() + 1, parsed.files.end());
+
+  StreamMessagePort messages(&err);
+  // The main frame without windows: the dialog reaches the store, the switches and the other
+  // tool dialogs through it exactly as in the program.
+  MainFramePorts ports;
+  ports.messages = &messages;
+  CMainFrameState frame(ports);
+  std::vector<OpenedPhoto> opened;
+  const int openResult = OpenPhotos(shots, frame.store(), images, &messages, &opened);
+  if (openResult != kCliSuccess) {
+    return openResult;
+  }
+
+  std::string bytes;
+  std::string error;
+  if (!ReadWholeFile(picksPath, &bytes, &error)) {
+    messages.ShowMessage("ファイルを開けませんでした！\r\n" + picksPath);
+    return kCliFileError;
+  }
+  // Every line's picks, checked before anything is measured: per photo "imageX,imageY" or two
+  // empty fields.
+  struct Line {
+    int number = 0;
+    std::vector<std::string> fields;
+  };
+  std::vector<Line> lines;
+  std::size_t from = 0;
+  for (int lineNumber = 1; from < bytes.size(); ++lineNumber) {
+    std::size_t end = bytes.find('\n', from);
+    if (end == std::string::npos) {
+      end = bytes.size();
+    }
+    std::string_view text(bytes.data() + from, end - from);
+    from = end + 1;
+    if (!text.empty() && text.back() == '\r') {
+      text.remove_suffix(1);
+    }
+    if (IsBlank(text)) {
+      continue;
+    }
+    Line line{lineNumber, SplitFields(text)};
+    bool valid = line.fields.size() == 2 * opened.size();
+    for (std::size_t k = 0; valid && k < opened.size(); ++k) {
+      const bool blankX = IsBlank(line.fields[2 * k]);
+      const bool blankY = IsBlank(line.fields[2 * k + 1]);
+      valid = blankX == blankY &&
+              (blankX || (ParseInt(line.fields[2 * k]) && ParseInt(line.fields[2 * k + 1])));
+    }
+    if (!valid) {
+      err << picksPath << ":" << lineNumber << ": not " << opened.size()
+          << " pairs \"imageX,imageY\" (both empty when not picked)\n";
+      return kCliFileError;
+    }
+    lines.push_back(std::move(line));
+  }
+  if (lines.empty()) {
+    err << picksPath << ": no object point\n";
+    return kCliFileError;
+  }
+  if (mode == "area" && lines.size() < 3) {
+    err << "tavrix-cli: an area needs at least three points\n";
+    return kCliRefused;
+  }
+
+  CDialog_METRY1 dialog(&frame);
+  frame.RegisterToolDialog(ToolDialogKind::kMeasurement, &dialog);
+  dialog.OpenWindow();
+  dialog.OnOpened(opened.front().name);
+  int result = kCliSuccess;
+  for (std::size_t i = 0; i < lines.size() && result == kCliSuccess; ++i) {
+    // The first photo is picked last, so it is the current photo when a button is pressed.
+    for (std::size_t k = opened.size(); k-- > 0;) {
+      const std::string& x = lines[i].fields[2 * k];
+      const std::string& y = lines[i].fields[2 * k + 1];
+      if (IsBlank(x)) {
+        frame.DispatchPick(opened[k].name, kNoPixel, kNoPixel);
+      } else {
+        frame.DispatchPick(opened[k].name, *ParseInt(x), *ParseInt(y));
+      }
+    }
+    bool measured = false;
+    if (i == 0 || mode == "point") {
+      measured = dialog.OnMeasureClicked();
+    } else if (mode == "area" && i + 1 == lines.size()) {
+      measured = dialog.OnAreaClicked();
+    } else {
+      measured = dialog.OnDistanceClicked();
+    }
+    if (!measured) {
+      err << picksPath << ":" << lines[i].number << ": not measured\n";
+      result = kCliRefused;
+    }
+  }
+  if (result == kCliSuccess && recordPath) {
+    if (!dialog.OnRecordClicked()) {
+      result = kCliRefused;
+    } else if (!SaveSurveyResult(*recordPath, opened.front().name, frame.store(), &messages)) {
+      result = kCliFileError;
+    }
+  }
+  Print(out, dialog.ReportText());
+  frame.RegisterToolDialog(ToolDialogKind::kMeasurement, nullptr);
+  return result;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args,
@@ -481,6 +640,9 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "dxf") {
     return Dxf(args, err);
+  }
+  if (command == "measure") {
+    return Measure(args, images, out, err);
   }
   return UsageError(err, "unknown command " + command);
 }

@@ -20,11 +20,16 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   orient relative --base METRES --elevation DEGREES [--register] LEFT.txt RIGHT.txt
 //   project SHOT.txt POINTS.csv
 //   dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf
+//   measure [--mode point|distance|area] [--record OUT.csv] PICKS.csv SHOT.txt [SHOT.txt ...]
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
 // With --register it is answered "登録" and every photo whose values changed is saved back to its
-// own file as "上書き保存" saves it; without, "ｷｬﾝｾﾙ" and no file changes. Texts are UTF-8, each
+// own file as "上書き保存" saves it; without, "ｷｬﾝｾﾙ" and no file changes. measure runs the
+// coordinate measurement dialog: the photos are registered in argument order (camera No. =
+// position), each line of PICKS.csv is picked on them, the first photo picked last, and a
+// button pressed (座標計測, 距離計測, or 面積計測 for the last line of an area); the report
+// goes to `out`; --record presses 記録 and saves the recorded points as a survey result file. Texts are UTF-8, each
 // CR LF written as one newline; messages go to `err`.
 // @param args    the arguments after the program name
 // @param images  reads the image size of each photo

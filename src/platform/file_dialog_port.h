@@ -10,8 +10,8 @@ struct FileDialogOptions {
   // Filter pairs as "label|pattern|label|pattern||", patterns separated by ";" (for example
   // "JPEG(*.jpg)|*.jpg|全てのファイル(*.*)|*.*||"); the first pair is preselected.
   std::string filter;
-  std::string defaultExtension;  // appended (with a ".") to a name typed without one; "" none
-  std::string initialName;       // file name proposed in a save dialog; "" none
+  std::string defaultExtension;   // appended (with a ".") to a name typed without one; "" none
+  std::string initialName;        // file name proposed in a save dialog; "" none
   bool mustExist = false;         // an open dialog accepts only existing files
   bool confirmOverwrite = false;  // a save dialog asks before an existing file is replaced
 };

@@ -99,7 +99,8 @@ bool CMyTavrixView::LoadImage(const std::string& path) {
   if (DecodeImage(path, nullptr, nullptr)) {
     return true;
   }
-  messages_->ShowMessage("処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）");
+  messages_->ShowMessage(
+      "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）");
   return false;
 }
 
@@ -148,8 +149,8 @@ void CMyTavrixView::SetZoom(double factor) {
 }
 
 void CMyTavrixView::SetFullView() {
-  zoom = FitZoom(scroll_.clientWidth, scroll_.clientHeight, imageWidth, imageHeight,
-                 kFullViewMargin);
+  zoom =
+      FitZoom(scroll_.clientWidth, scroll_.clientHeight, imageWidth, imageHeight, kFullViewMargin);
   fullView = true;
   Repaint();
 }

@@ -49,8 +49,8 @@ class CMyTavrixView final {
   bool imageLoaded = false;
   int imageWidth = 0;  // pixels, from the decoded image
   int imageHeight = 0;
-  double zoom = 1.0;      // window pixels per image pixel
-  bool fullView = false;  // the zoom follows the window size
+  double zoom = 1.0;        // window pixels per image pixel
+  bool fullView = false;    // the zoom follows the window size
   PixelPoint pickPosition;  // image pixel of the last pick; kNoPixel, kNoPixel after focus
   PixelPoint photoCentre;   // image pixel of the image-plane origin
 

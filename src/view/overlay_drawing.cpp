@@ -58,12 +58,7 @@ class OverlayBuilder {
   }
 
   // Circle, label and links of one mark of a measurement or coordinate-setting figure.
-  void Mark(OverlayPen pen,
-            const PhotoMark* marks,
-            int count,
-            int index,
-            bool circle,
-            bool label) {
+  void Mark(OverlayPen pen, const PhotoMark* marks, int count, int index, bool circle, bool label) {
     const PhotoMark& mark = marks[index];
     if (!OnPhoto(mark.imageX, mark.imageY)) {
       return;
@@ -131,8 +126,8 @@ void AddAxisLayer(const OverlayData& data,
   const PixelPoint origin = ImageToWindow(axis.x[0], axis.y[0], zoom);
   static const char* const kLetters[] = {"X", "Y", "Z"};
   for (int end = 1; end <= 3; ++end) {
-    const PixelPoint tip = ImageToWindow(axis.x[static_cast<size_t>(end)],
-                                         axis.y[static_cast<size_t>(end)], zoom);
+    const PixelPoint tip =
+        ImageToWindow(axis.x[static_cast<size_t>(end)], axis.y[static_cast<size_t>(end)], zoom);
     builder->WindowLine(OverlayPen::kAxes, origin.x, origin.y, tip.x, tip.y);
     const double distance = std::hypot(tip.x - origin.x, tip.y - origin.y);
     if (distance > metrics.axisLetterDistance) {
@@ -150,7 +145,9 @@ void AddAxisLayer(const OverlayData& data,
 
 }  // namespace
 
-std::string UnregisteredPhotoNotice() { return "カメラ諸元を設定してください！　→編集（カメラ諸元）"; }
+std::string UnregisteredPhotoNotice() {
+  return "カメラ諸元を設定してください！　→編集（カメラ諸元）";
+}
 
 void BuildOverlay(const OverlayInput& input,
                   const OverlayMetrics& metrics,

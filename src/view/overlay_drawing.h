@@ -42,8 +42,8 @@ struct OverlayItem {
 
 // Sizes of the markers, in drawing pixels: the screen's are the defaults.
 struct OverlayMetrics {
-  int circleRadius = 5;         // circle around a point
-  int labelOffsetX = 10;        // label of a point at (x + labelOffsetX, y + labelOffsetY)
+  int circleRadius = 5;   // circle around a point
+  int labelOffsetX = 10;  // label of a point at (x + labelOffsetX, y + labelOffsetY)
   int labelOffsetY = -15;
   int crossHalf = 10;           // half length of the photo-centre cross
   int axisLetterDistance = 15;  // an axis letter only for an end farther from the origin
@@ -62,8 +62,8 @@ struct OverlayInput {
 
 // Builds the overlay of one paint into *items (cleared first; its capacity is reused), in
 // drawing order, later items over earlier ones:
-//   the notice "カメラ諸元を設定してください！　→編集（カメラ諸元）" at (0, 0) when the photo is not
-//   registered; the red pick marker; the photo-centre cross (showPhotoCentre); and, for a
+//   the notice "カメラ諸元を設定してください！　→編集（カメラ諸元）" at (0, 0) when the photo is
+//   not registered; the red pick marker; the photo-centre cross (showPhotoCentre); and, for a
 //   registered photo only, the measurement layer (showMeasurement), the coordinate-setting layer
 //   (showSettingFigure, with showSettingCircles and showSettingNumbers), the recorded layer
 //   (showRecordedPoints, with showRecordedCircles and showRecordedNumbers), the orientation

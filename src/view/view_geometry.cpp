@@ -30,10 +30,10 @@ PixelPoint WindowToImage(int clientX, int clientY, int scrollX, int scrollY, dou
 int ZoomedLength(int imageLength, double zoom) { return Truncate(imageLength * zoom); }
 
 PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, double newZoom) {
-  return {ZoomScrollAxis(
-              geometry.scrollX, geometry.clientWidth, geometry.totalWidth, oldZoom, newZoom),
-          ZoomScrollAxis(
-              geometry.scrollY, geometry.clientHeight, geometry.totalHeight, oldZoom, newZoom)};
+  return {
+      ZoomScrollAxis(geometry.scrollX, geometry.clientWidth, geometry.totalWidth, oldZoom, newZoom),
+      ZoomScrollAxis(
+          geometry.scrollY, geometry.clientHeight, geometry.totalHeight, oldZoom, newZoom)};
 }
 
 double FitZoom(int clientWidth, int clientHeight, int width, int height, int margin) {

@@ -23,20 +23,34 @@ struct AvailabilityCase {
 TEST(MainFrameStateAvailability, WithoutPhotoWindowOnlyOpeningAndFrameCommandsRun) {
   ShellFixture shell;
   const AvailabilityCase cases[] = {
-      {kCmdFileNew, true},           {kCmdFileOpen, true},
-      {kCmdFileRecent1, true},       {kCmdAutoActivate, true},
-      {kCmdAppAbout, true},          {kCmdWindowCascade, true},
-      {kCmdFileClose, false},        {kCmdFileSave, false},
-      {kCmdFileSaveAs, false},       {kCmdCameraSpec, false},
-      {kCmdExteriorOrientation, false}, {kCmdPhotoOrientation, false},
-      {kCmdMeasurement, false},      {kCmdSetting, false},
-      {kCmdManagement, false},       {kCmdCcdCorrection, false},
-      {kCmdLineSettings, false},     {kCmdDxfSettings, false},
-      {kCmdShowAxes, false},         {kCmdShowControlPoints, false},
-      {kCmdShowRecordedPoints, false}, {kCmdShowPhotoCentre, false},
-      {kCmdSurveyOpen, false},       {kCmdSurveySave, false},
-      {kCmdDxfSave, false},          {kCmdZoom1, false},
-      {kCmdZoomFull, false},         {kCmdFilePrint, false},
+      {kCmdFileNew, true},
+      {kCmdFileOpen, true},
+      {kCmdFileRecent1, true},
+      {kCmdAutoActivate, true},
+      {kCmdAppAbout, true},
+      {kCmdWindowCascade, true},
+      {kCmdFileClose, false},
+      {kCmdFileSave, false},
+      {kCmdFileSaveAs, false},
+      {kCmdCameraSpec, false},
+      {kCmdExteriorOrientation, false},
+      {kCmdPhotoOrientation, false},
+      {kCmdMeasurement, false},
+      {kCmdSetting, false},
+      {kCmdManagement, false},
+      {kCmdCcdCorrection, false},
+      {kCmdLineSettings, false},
+      {kCmdDxfSettings, false},
+      {kCmdShowAxes, false},
+      {kCmdShowControlPoints, false},
+      {kCmdShowRecordedPoints, false},
+      {kCmdShowPhotoCentre, false},
+      {kCmdSurveyOpen, false},
+      {kCmdSurveySave, false},
+      {kCmdDxfSave, false},
+      {kCmdZoom1, false},
+      {kCmdZoomFull, false},
+      {kCmdFilePrint, false},
   };
   for (const AvailabilityCase& c : cases) {
     SCOPED_TRACE(c.command);
@@ -244,9 +258,9 @@ TEST(MainFrameStateRouting, CcdCorrectionClosesTheOtherFiveAndClearsFigureAndAxe
 
   shell.state->OnCommand(kCmdCcdCorrection);
 
-  EXPECT_EQ(shell.toolLog,
-            (std::vector<std::string>{
-                "CCD:open", "PONT:close", "METRY2:close", "CCD:opened:A.jpg"}));
+  EXPECT_EQ(
+      shell.toolLog,
+      (std::vector<std::string>{"CCD:open", "PONT:close", "METRY2:close", "CCD:opened:A.jpg"}));
   EXPECT_FALSE(shell.state->switches.showSettingFigure);
   EXPECT_TRUE(shell.state->switches.showMeasurement);
 }

@@ -2,6 +2,7 @@
 #include "files/shooting_info_file.h"
 #include "store/records.h"
 #include "support/scene.h"
+#include "support/stereo_pair.h"
 #include "support/store_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,78 @@ TEST_F(CliFixture, DxfFollowsTheSwitches) {
     EXPECT_EQ(count("LINE"), c.lines);
     EXPECT_EQ(count("POINT"), c.points);
   }
+}
+
+// Three photos in a row 2 m apart; the picks of PICKS.csv are exact whole pixels of the pair.
+class CliMeasureFixture : public CliFixture {
+ protected:
+  void SetUp() override {
+    CliFixture::SetUp();
+    left_ = WriteShot("left.txt", support::StereoPhoto("left.txt", -1.0));
+    right_ = WriteShot("right.txt", support::StereoPhoto("right.txt", 1.0));
+    third_ = WriteShot("third.txt", support::StereoPhoto("third.txt", 3.0));
+    // A quadrangle of the facade; the second point is not picked on the third photo.
+    WriteBytes(Path("picks.csv"),
+               "1000,800,600,800,200,800\r\n"
+               "2000,800,1600,800,,\r\n"
+               "\r\n"
+               "2000,1400,1500,1400,1000,1400\r\n"
+               "1000,1400,550,1400,100,1400\r\n");
+  }
+
+  std::string left_;
+  std::string right_;
+  std::string third_;
+};
+
+TEST_F(CliMeasureFixture, EachModePrintsTheReportOfItsButtons) {
+  const std::string picks = Path("picks.csv").string();
+  struct Case {
+    const char* mode;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"point", "POINT"},
+      {"distance", "DISTANCE"},
+      {"area", "AREA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const CliRun run = Cli({"measure", "--mode", c.mode, picks, left_, right_, third_});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.report);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(CliMeasureFixture, RecordSavesThePointsConnectedAsOnTheFirstPhoto) {
+  const std::string out = Path("out.csv").string();
+  // The third photo comes first: its second point has no mark, so no line leads to it.
+  const CliRun run = Cli({"measure", "--mode", "area", "--record", out,
+                          Path("picks.csv").string(), third_, left_, right_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(out), "RECORDED");
+}
+
+TEST_F(CliMeasureFixture, RefusesBadPicksAndPointsSeenOnOnePhoto) {
+  WriteBytes(Path("odd.csv"), "1000,800,600,800\r\n1000,800,,800\r\n");
+  const CliRun odd = Cli({"measure", Path("odd.csv").string(), left_, right_});
+  EXPECT_EQ(odd.status, 1);
+  EXPECT_EQ(odd.err, Path("odd.csv").string() +
+                         ":2: not 2 pairs \"imageX,imageY\" (both empty when not picked)\n");
+
+  WriteBytes(Path("single.csv"), "1000,800,600,800\r\n1000,800,,\r\n");
+  const CliRun single =
+      Cli({"measure", "--mode", "distance", Path("single.csv").string(), left_, right_});
+  EXPECT_EQ(single.status, 2);
+  EXPECT_EQ(single.err, "２以上の画像で計測点を選定してください！\n" +
+                            Path("single.csv").string() + ":2: not measured\n");
+  EXPECT_EQ(single.out, "SINGLE");
+
+  const CliRun twoPointArea =
+      Cli({"measure", "--mode", "area", Path("single.csv").string(), left_, right_});
+  EXPECT_EQ(twoPointArea.status, 2);
+  EXPECT_EQ(twoPointArea.err, "tavrix-cli: an area needs at least three points\n");
 }
 
 }  // namespace

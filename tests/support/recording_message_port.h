@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/message_port.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/message_port.h"
 
 namespace tavrix::support {
 

@@ -147,8 +147,7 @@ class RecordingToolDialog final : public ToolDialog {
     log->push_back(name + ":opened:" + photoName);
   }
   void OnPick(const std::string& photoName, int x, int y) override {
-    log->push_back(name + ":pick:" + photoName + ":" + std::to_string(x) + "," +
-                   std::to_string(y));
+    log->push_back(name + ":pick:" + photoName + ":" + std::to_string(x) + "," + std::to_string(y));
   }
   void Refresh() override { log->push_back(name + ":refresh"); }
   void OnRecordedPointsReplaced(const std::string& photoName, bool cleared) override {

@@ -117,11 +117,16 @@ TEST(MyTavrixViewPick, KeysAndCursorText) {
     std::optional<PickNudge> nudge;
   };
   const KeyCase cases[] = {
-      {'U', false, PickNudge::kUp},   {'8', true, PickNudge::kUp},
-      {'H', false, PickNudge::kLeft}, {'4', true, PickNudge::kLeft},
-      {'K', false, PickNudge::kRight}, {'6', true, PickNudge::kRight},
-      {'M', false, PickNudge::kDown}, {'2', true, PickNudge::kDown},
-      {'8', false, std::nullopt},     {'J', false, std::nullopt},
+      {'U', false, PickNudge::kUp},
+      {'8', true, PickNudge::kUp},
+      {'H', false, PickNudge::kLeft},
+      {'4', true, PickNudge::kLeft},
+      {'K', false, PickNudge::kRight},
+      {'6', true, PickNudge::kRight},
+      {'M', false, PickNudge::kDown},
+      {'2', true, PickNudge::kDown},
+      {'8', false, std::nullopt},
+      {'J', false, std::nullopt},
       {'U', true, std::nullopt},
   };
   for (const KeyCase& c : cases) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/photo_window_port.h"
+
 #include <QMdiSubWindow>
 
 #include <memory>
 #include <string>
-
-#include "app/photo_window_port.h"
 
 namespace tavrix {
 

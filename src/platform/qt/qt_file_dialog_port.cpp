@@ -59,8 +59,7 @@ bool QtFileDialogPort::AskSaveFileName(const FileDialogOptions& options, std::st
 bool QtFileDialogPort::Ask(const FileDialogOptions& options, bool save, std::string* path) {
   QFileDialog dialog(parent_, ToQString(options.title), folder_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile
-                                                : QFileDialog::ExistingFile);
+  dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QtNameFilters(options.filter));
   if (!options.defaultExtension.empty()) {
     dialog.setDefaultSuffix(ToQString(options.defaultExtension));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/file_dialog_port.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <string>
-
-#include "platform/file_dialog_port.h"
 
 class QWidget;
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/image_port.h"
+
 #include <QImage>
 
 #include <string>
-
-#include "platform/image_port.h"
 
 namespace tavrix {
 
@@ -13,10 +13,7 @@ class QtImagePort final : public ImagePort {
  public:
   // Reads the size from the file's header; decodes the whole image only when the header does
   // not tell it.
-  bool ReadImageSize(const std::string& path,
-                     int* width,
-                     int* height,
-                     std::string* error) override;
+  bool ReadImageSize(const std::string& path, int* width, int* height, std::string* error) override;
 };
 
 // Decodes the image file at `path` (UTF-8) into *image, pixel for pixel as stored (no rotation

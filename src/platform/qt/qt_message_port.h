@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/message_port.h"
+
+#include <string>
 
 class QWidget;
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "view/overlay_drawing.h"
+#include "view/widgets/photo_renderer.h"
+
 #include <QAbstractScrollArea>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "view/overlay_drawing.h"
-#include "view/widgets/photo_renderer.h"
 
 namespace tavrix {
 

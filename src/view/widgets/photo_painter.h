@@ -1,12 +1,12 @@
 #pragma once
 
+#include "settings/line_settings.h"
+#include "view/overlay_drawing.h"
+
 #include <QFont>
 #include <QRect>
 
 #include <vector>
-
-#include "settings/line_settings.h"
-#include "view/overlay_drawing.h"
 
 class QPainter;
 

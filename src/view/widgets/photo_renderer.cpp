@@ -152,10 +152,8 @@ void PhotoRenderer::RenderReduced(QImage* tile, const QRect& area, double zoom) 
   const QImage& source = Level(level);
   const double scaleX = static_cast<double>(source.width()) / levels_[0].width() / zoom;
   const double scaleY = static_cast<double>(source.height()) / levels_[0].height() / zoom;
-  const QRectF from(area.left() * scaleX,
-                    area.top() * scaleY,
-                    area.width() * scaleX,
-                    area.height() * scaleY);
+  const QRectF from(
+      area.left() * scaleX, area.top() * scaleY, area.width() * scaleX, area.height() * scaleY);
   tile->fill(Qt::white);
   QPainter painter(tile);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -22,8 +22,8 @@ namespace tavrix {
 //               pixel x shows image pixel floor(x / zoom), the same pixel a click there picks.
 class PhotoRenderer final {
  public:
-  static constexpr int kTileSize = 256;   // drawing pixels per tile side
-  static constexpr int kMaxTiles = 128;   // tiles kept: a 1920 x 1080 view needs at most 54
+  static constexpr int kTileSize = 256;  // drawing pixels per tile side
+  static constexpr int kMaxTiles = 128;  // tiles kept: a 1920 x 1080 view needs at most 54
 
   PhotoRenderer() = default;
   PhotoRenderer(const PhotoRenderer&) = delete;
