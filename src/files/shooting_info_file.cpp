@@ -28,6 +28,7 @@ constexpr char kControlPointsNotRegisteredMessage[] = "標定点データを登�
 constexpr char kUnknownPhotoMessage[] = "写真名が登録されていません！";
 constexpr char kDuplicateNameMessage[] = "写真名が重複しています！";
 constexpr char kImageCopyMessage[] = "画像ファイルをコピーできませんでした！";
+constexpr char kSameAsImageMessage[] = "画像ファイルと同じ名前では保存できません！";
 constexpr char kNotShiftJisMessage[] = "ファイル名をShift-JISで書けません！";
 
 // Japanese names of the control point kinds, in kind order, for the reader's messages.
@@ -474,6 +475,11 @@ SaveShootingInfoResult SaveShootingInfo(const std::string& path,
   const std::string base = path.substr(0, pathDot);
   const std::string target = base + extension;
   const std::string imageName = FileNameOf(base) + extension;
+  // A name with the image's extension would make the text overwrite the photo it describes.
+  if (path == target || path == imagePath) {
+    messages->ShowMessage(std::string(kSameAsImageMessage) + "\r\n" + path);
+    return result;
+  }
 
   auto info = std::make_unique<ShootingInfo>();
   info->imageName = imageName;

@@ -1,5 +1,6 @@
 #include "files/shooting_info_file.h"
 
+#include "files/atomic_file.h"
 #include "files/line_reader.h"
 #include "store/data.h"
 #include "store/records.h"
@@ -638,6 +639,23 @@ TEST_F(ShootingInfoSaveTest, SaveStopsWithAMessageAndChangesNothingWhenItCannotC
       SaveShootingInfo(PathOf("c.txt"), "unknown.jpg", imagePath_, &store(), &scene_.messages)
           .saved);
   EXPECT_EQ(messages(), std::vector<std::string>{"写真名が登録されていません！"});
+}
+
+TEST_F(ShootingInfoSaveTest, SaveUnderTheImageExtensionIsRefusedAndKeepsThePhoto) {
+  for (const std::string& path : {PathOf("c.JPG"), imagePath_}) {
+    SCOPED_TRACE(path);
+    messages().clear();
+    const SaveShootingInfoResult result = Save(path);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"画像ファイルと同じ名前では保存できません！\r\n" + path});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"IMG_1.JPG", "other.jpg"}));
+  }
+  EXPECT_FALSE(fs::exists(PathOf("c.JPG")));
+  std::string bytes;
+  std::string error;
+  ASSERT_TRUE(ReadWholeFile(imagePath_, &bytes, &error));
+  EXPECT_EQ(bytes, "jpeg bytes");
 }
 
 TEST_F(ShootingInfoSaveTest, SavedFileOpensWithTheSameValues) {
