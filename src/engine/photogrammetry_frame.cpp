@@ -20,94 +20,41 @@ DampedLeastSquaresWorkspace& FrameWorkspace() {
   return workspace;
 }
 
-// U, V, W residuals (component minus target) with the camera position as unknowns.
-class CameraPositionResiduals final : public ResidualFunction {
+// U, V, W residuals (component minus target) of a fixed ground point, with either the camera
+// position or the camera angles (radians) as the unknowns and the other held fixed.
+class FrameResiduals final : public ResidualFunction {
  public:
-  CameraPositionResiduals(const double* target, const double* ground, const double* anglesRad)
-      : target_(target), ground_(ground), angles_(anglesRad) {}
+  enum class Unknowns { kPosition, kAngles };
 
-  void Evaluate(const double* camera, double* residuals) override {
-    residuals[0] = CPhotogrammetry::FrameResidualU(target_[0],
-                                                   ground_[0],
-                                                   ground_[1],
-                                                   ground_[2],
-                                                   camera[0],
-                                                   camera[1],
-                                                   camera[2],
-                                                   angles_[0],
-                                                   angles_[1],
-                                                   angles_[2]);
-    residuals[1] = CPhotogrammetry::FrameResidualV(target_[1],
-                                                   ground_[0],
-                                                   ground_[1],
-                                                   ground_[2],
-                                                   camera[0],
-                                                   camera[1],
-                                                   camera[2],
-                                                   angles_[0],
-                                                   angles_[1],
-                                                   angles_[2]);
-    residuals[2] = CPhotogrammetry::FrameResidualW(target_[2],
-                                                   ground_[0],
-                                                   ground_[1],
-                                                   ground_[2],
-                                                   camera[0],
-                                                   camera[1],
-                                                   camera[2],
-                                                   angles_[0],
-                                                   angles_[1],
-                                                   angles_[2]);
+  FrameResiduals(Unknowns unknowns,
+                 const double* target,
+                 const double* ground,
+                 const double* camera,
+                 const double* anglesRad)
+      : unknowns_(unknowns),
+        target_(target),
+        ground_(ground),
+        camera_(camera),
+        angles_(anglesRad) {}
+
+  void Evaluate(const double* x, double* residuals) override {
+    const double* c = unknowns_ == Unknowns::kPosition ? x : camera_;
+    const double* a = unknowns_ == Unknowns::kAngles ? x : angles_;
+    const double* g = ground_;
+    residuals[0] = CPhotogrammetry::FrameResidualU(
+        target_[0], g[0], g[1], g[2], c[0], c[1], c[2], a[0], a[1], a[2]);
+    residuals[1] = CPhotogrammetry::FrameResidualV(
+        target_[1], g[0], g[1], g[2], c[0], c[1], c[2], a[0], a[1], a[2]);
+    residuals[2] = CPhotogrammetry::FrameResidualW(
+        target_[2], g[0], g[1], g[2], c[0], c[1], c[2], a[0], a[1], a[2]);
   }
 
  private:
+  Unknowns unknowns_;
   const double* target_;
   const double* ground_;
-  const double* angles_;
-};
-
-// U, V, W residuals (component minus target) with the camera angles (radians) as unknowns.
-class CameraAngleResiduals final : public ResidualFunction {
- public:
-  CameraAngleResiduals(const double* target, const double* ground, const double* camera)
-      : target_(target), ground_(ground), camera_(camera) {}
-
-  void Evaluate(const double* angles, double* residuals) override {
-    residuals[0] = CPhotogrammetry::FrameResidualU(target_[0],
-                                                   ground_[0],
-                                                   ground_[1],
-                                                   ground_[2],
-                                                   camera_[0],
-                                                   camera_[1],
-                                                   camera_[2],
-                                                   angles[0],
-                                                   angles[1],
-                                                   angles[2]);
-    residuals[1] = CPhotogrammetry::FrameResidualV(target_[1],
-                                                   ground_[0],
-                                                   ground_[1],
-                                                   ground_[2],
-                                                   camera_[0],
-                                                   camera_[1],
-                                                   camera_[2],
-                                                   angles[0],
-                                                   angles[1],
-                                                   angles[2]);
-    residuals[2] = CPhotogrammetry::FrameResidualW(target_[2],
-                                                   ground_[0],
-                                                   ground_[1],
-                                                   ground_[2],
-                                                   camera_[0],
-                                                   camera_[1],
-                                                   camera_[2],
-                                                   angles[0],
-                                                   angles[1],
-                                                   angles[2]);
-  }
-
- private:
-  const double* target_;
-  const double* ground_;
-  const double* camera_;
+  const double* camera_;  // unused when the position is unknown
+  const double* angles_;  // unused when the angles are unknown
 };
 
 // Target minus component, with the ground point as unknowns and a fixed camera.
@@ -240,7 +187,7 @@ void CPhotogrammetry::SolveCameraPosition(double Ut,
   const double angles[3] = {
       DegreesToRadians(omega), DegreesToRadians(phi), DegreesToRadians(kappa)};
   double camera[3] = {*X0, *Y0, *Z0};
-  CameraPositionResiduals F(target, ground, angles);
+  FrameResiduals F(FrameResiduals::Unknowns::kPosition, target, ground, nullptr, angles);
   SolveFrame(camera, F, false);
   *X0 = camera[0];
   *Y0 = camera[1];
@@ -266,7 +213,7 @@ int CPhotogrammetry::SolveCameraAngles(double Ut,
   *phi = DegreesToRadians(*phi);
   *kappa = DegreesToRadians(*kappa);
   double angles[3] = {*omega, *phi, *kappa};
-  CameraAngleResiduals F(target, ground, camera);
+  FrameResiduals F(FrameResiduals::Unknowns::kAngles, target, ground, camera, nullptr);
   if (SolveFrame(angles, F, true).outcome == DampedLeastSquaresOutcome::kRunaway) {
     return 0;
   }
