@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
@@ -216,8 +217,7 @@ int OpenPhotos(const std::vector<std::string>& paths,
                MessagePort* messages,
                std::vector<OpenedPhoto>* opened) {
   for (const std::string& path : paths) {
-    const LoadShootingInfoResult result =
-        LoadShootingInfo(path, store, images, messages);
+    const LoadShootingInfoResult result = LoadShootingInfo(path, store, images, messages);
     switch (result.status) {
       case LoadShootingInfoStatus::kRegistered:
         break;
@@ -352,7 +352,8 @@ int ProjectPoints(const std::vector<std::string>& args,
   StreamMessagePort messages(&err);
   OpenProject project(&messages);
   std::vector<OpenedPhoto> opened;
-  const int openResult = OpenPhotos({parsed.files[0]}, project.store.get(), images, &messages, &opened);
+  const int openResult =
+      OpenPhotos({parsed.files[0]}, project.store.get(), images, &messages, &opened);
   if (openResult != kCliSuccess) {
     return openResult;
   }
@@ -478,6 +479,18 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// The main frame's window side when there are no windows: the measurement runs on photos
+// registered in the store only, so there is nothing to create, show or update.
+class NoWindowsFrame final : public MainFramePort {
+ public:
+  CMyTavrixDoc* CreatePhotoWindow() override { return nullptr; }
+  void ShowPhotoWindow(CMyTavrixDoc*) override {}
+  void DiscardPhotoWindow(CMyTavrixDoc*) override {}
+  void ClosePhotoWindow(CMyTavrixDoc*) override {}
+  void AddRecentFile(const std::string&) override {}
+  void UpdateCommandStates() override {}
+};
+
 int Measure(const std::vector<std::string>& args,
             ImagePort* images,
             std::ostream& out,
@@ -517,8 +530,10 @@ int Measure(const std::vector<std::string>& args,
   StreamMessagePort messages(&err);
   // The main frame without windows: the dialog reaches the store, the switches and the other
   // tool dialogs through it exactly as in the program.
+  NoWindowsFrame windows;
   MainFramePorts ports;
   ports.messages = &messages;
+  ports.frame = &windows;
   CMainFrameState frame(ports);
   std::vector<OpenedPhoto> opened;
   const int openResult = OpenPhotos(shots, frame.store(), images, &messages, &opened);

@@ -359,7 +359,7 @@ class CliMeasureFixture : public CliFixture {
     // A quadrangle of the facade; the second point is not picked on the third photo.
     WriteBytes(Path("picks.csv"),
                "1000,800,600,800,200,800\r\n"
-               "2000,800,1600,800,,\r\n"
+               "2000,700,1600,700,,\r\n"
                "\r\n"
                "2000,1400,1500,1400,1000,1400\r\n"
                "1000,1400,550,1400,100,1400\r\n");
@@ -377,9 +377,24 @@ TEST_F(CliMeasureFixture, EachModePrintsTheReportOfItsButtons) {
     const char* report;
   };
   const Case cases[] = {
-      {"point", "POINT"},
-      {"distance", "DISTANCE"},
-      {"area", "AREA"},
+      {"point",
+       " No,       X,       Y,       Z,       L,     Lxy,      Lz,     Sxy\n"
+       "  1,  -3.500,   1.798,   4.625,        ,        ,        ,        \n"
+       "  1,   1.500,   1.798,   5.125,        ,        ,        ,        \n"
+       "  1,   1.000,  -0.961,   1.900,        ,        ,        ,        \n"
+       "  1,  -3.222,   0.265,   1.778,        ,        ,        ,        \n"},
+      {"distance",
+       " No,       X,       Y,       Z,       L,     Lxy,      Lz,     Sxy\n"
+       "  1,  -3.500,   1.798,   4.625,        ,        ,        ,        \n"
+       "  2,   1.500,   1.798,   5.125,   5.025,   5.000,   0.500,        \n"
+       "  3,   1.000,  -0.961,   1.900,   4.274,   2.805,  -3.225,        \n"
+       "  4,  -3.222,   0.265,   1.778,   4.398,   4.397,  -0.122,        \n"},
+      {"area",
+       " No,       X,       Y,       Z,       L,     Lxy,      Lz,     Sxy\n"
+       "  1,  -3.500,   1.798,   4.625,        ,        ,        ,        \n"
+       "  2,   1.500,   1.798,   5.125,   5.025,   5.000,   0.500,        \n"
+       "  3,   1.000,  -0.961,   1.900,   4.274,   2.805,  -3.225,        \n"
+       "  4,  -3.222,   0.265,   1.778,   4.398,   4.397,  -0.122,   9.966\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -393,26 +408,46 @@ TEST_F(CliMeasureFixture, EachModePrintsTheReportOfItsButtons) {
 TEST_F(CliMeasureFixture, RecordSavesThePointsConnectedAsOnTheFirstPhoto) {
   const std::string out = Path("out.csv").string();
   // The third photo comes first: its second point has no mark, so no line leads to it.
-  const CliRun run = Cli({"measure", "--mode", "area", "--record", out,
-                          Path("picks.csv").string(), third_, left_, right_});
+  WriteBytes(Path("third-first.csv"),
+             "200,800,1000,800,600,800\r\n"
+             ",,2000,700,1600,700\r\n"
+             "1000,1400,2000,1400,1500,1400\r\n"
+             "100,1400,1000,1400,550,1400\r\n");
+  const CliRun run = Cli({"measure",
+                          "--mode",
+                          "area",
+                          "--record",
+                          out,
+                          Path("third-first.csv").string(),
+                          third_,
+                          left_,
+                          right_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(out), "RECORDED");
+  EXPECT_EQ(ReadBytes(out),
+            "    -3.500,     1.798,     4.625,         1,         4\r\n"
+            "     1.500,     1.798,     5.125,         0\r\n"
+            "     1.000,    -0.961,     1.900,         1,         4\r\n"
+            "    -3.222,     0.265,     1.778,         2,         1,         3\r\n");
 }
 
 TEST_F(CliMeasureFixture, RefusesBadPicksAndPointsSeenOnOnePhoto) {
   WriteBytes(Path("odd.csv"), "1000,800,600,800\r\n1000,800,,800\r\n");
   const CliRun odd = Cli({"measure", Path("odd.csv").string(), left_, right_});
   EXPECT_EQ(odd.status, 1);
-  EXPECT_EQ(odd.err, Path("odd.csv").string() +
-                         ":2: not 2 pairs \"imageX,imageY\" (both empty when not picked)\n");
+  EXPECT_EQ(odd.err,
+            Path("odd.csv").string() +
+                ":2: not 2 pairs \"imageX,imageY\" (both empty when not picked)\n");
 
   WriteBytes(Path("single.csv"), "1000,800,600,800\r\n1000,800,,\r\n");
   const CliRun single =
       Cli({"measure", "--mode", "distance", Path("single.csv").string(), left_, right_});
   EXPECT_EQ(single.status, 2);
-  EXPECT_EQ(single.err, "２以上の画像で計測点を選定してください！\n" +
-                            Path("single.csv").string() + ":2: not measured\n");
-  EXPECT_EQ(single.out, "SINGLE");
+  EXPECT_EQ(single.err,
+            "２以上の画像で計測点を選定してください！\n" + Path("single.csv").string() +
+                ":2: not measured\n");
+  EXPECT_EQ(single.out,
+            " No,       X,       Y,       Z,       L,     Lxy,      Lz,     Sxy\n"
+            "  1,  -3.500,   1.798,   4.625,        ,        ,        ,        \n");
 
   const CliRun twoPointArea =
       Cli({"measure", "--mode", "area", Path("single.csv").string(), left_, right_});

@@ -13,6 +13,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_wait_cursor_port.h"
 #include "settings/widgets/qt_settings_dialog_port.h"
+#include "tools/widgets/dialog_metry1_window.h"
 #include "tools/widgets/dialog_pont_window.h"
 #include "view/my_tavrix_view.h"
 #include "view/widgets/my_tavrix_view_window.h"
@@ -138,6 +139,7 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   resize(1024, 768);
 
   InstallPhotoOrientationDialog(this);
+  InstallMeasurementDialog(this);
 }
 
 CMainFrame::~CMainFrame() {

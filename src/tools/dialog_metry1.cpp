@@ -1,0 +1,399 @@
+#include "tools/dialog_metry1.h"
+
+#include "app/main_frame_state.h"
+#include "engine/measurement.h"
+#include "platform/message_port.h"
+#include "store/data.h"
+#include "text/format.h"
+
+namespace tavrix {
+namespace {
+
+constexpr char kCaptionPrefix[] = "座標計測：";
+constexpr char kTooManyPointsMessage[] = "計測点数が設定値を超過しました！";
+constexpr char kTooManyRecordedMessage[] = "記録座標点数が設定値を超過します！";
+constexpr char kTransformClearedMessage[] = "記録座標の座標変換値をクリアします！";
+constexpr char kRecordRefusedMessage[] = "記録座標点データを登録できませんでした！";
+
+// Ids of the pick fields of cameras 1 to 10, whose numbers the resource gave one by one.
+constexpr int kFirstXIds[10] = {1000, 1002, 1004, 1015, 1017, 1035, 1037, 1039, 1041, 1043};
+constexpr int kFirstYIds[10] = {1001, 1003, 1014, 1016, 1005, 1036, 1038, 1040, 1042, 1045};
+// Cameras 11 to 50 take X, Y pairs from this id on.
+constexpr int kLaterFirstId = 1049;
+
+bool IsPicked(const PhotoMark& mark) { return mark.imageX != kNoPixel && mark.imageY != kNoPixel; }
+
+bool IsNeutral(const RecordedTransform& t) {
+  return t.shiftX == 0.0 && t.shiftY == 0.0 && t.shiftZ == 0.0 && t.rotateX == 0.0 &&
+         t.rotateY == 0.0 && t.rotateZ == 0.0 && t.scaleX == 100.0 && t.scaleY == 100.0 &&
+         t.scaleZ == 100.0;
+}
+
+}  // namespace
+
+const char* const CDialog_METRY1::kTitle = "座標計測";
+const char* const CDialog_METRY1::kPageLabels[kPageCount] = {"1～5",
+                                                             "6～10",
+                                                             "11～15",
+                                                             "16～20",
+                                                             "21～25",
+                                                             "26～30",
+                                                             "31～35",
+                                                             "36～40",
+                                                             "41～45",
+                                                             "46～50"};
+const char* const CDialog_METRY1::kMeasureButton = "座標計測";
+const char* const CDialog_METRY1::kDistanceButton = "距離計測";
+const char* const CDialog_METRY1::kAreaButton = "面積計測";
+const char* const CDialog_METRY1::kRecordButton = "記録";
+const char* const CDialog_METRY1::kEraseButton = "消去";
+const char* const CDialog_METRY1::kCloseButton = "戻る";
+const char* const CDialog_METRY1::kPixelXLabel = "写真座標(ﾋﾟｸｾﾙ)Ｘ";
+const char* const CDialog_METRY1::kPixelYLabel = "Ｙ";
+const char* const CDialog_METRY1::kCameraLabel = "カメラNo.";
+const char* const CDialog_METRY1::kReportHeader =
+    " No,       X,       Y,       Z,       L,     Lxy,      Lz,     Sxy\r\n";
+
+CDialog_METRY1::CDialog_METRY1(CMainFrameState* frame)
+    : frame_(frame),
+      caption_(kTitle),
+      report_(kReportHeader),
+      picks_(std::make_unique<std::array<MeasurementPickTexts, kCameraCount>>()),
+      sequence_(
+          std::make_unique<std::array<MeasurementPoint, StoreLimits::maxMeasurementPoints>>()),
+      recorded_(std::make_unique<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>>()) {}
+
+CDialog_METRY1::~CDialog_METRY1() = default;
+
+void CDialog_METRY1::OpenWindow() {
+  if (windowOpen_) {
+    ActivateWindow();
+    return;
+  }
+  windowOpen_ = true;
+  currentPage_ = 0;
+  report_ = kReportHeader;
+  frame_->store()->SetMeasurementPoints(0, sequence_->data());
+  distanceEnabled_ = false;
+  areaEnabled_ = false;
+  recordEnabled_ = false;
+  eraseEnabled_ = true;
+  frame_->switches.showMeasurement = true;
+  frame_->switches.showAxes = false;
+  frame_->switches.showSettingFigure = false;
+  CloseOtherDialog(ToolDialogKind::kAxisDisplay);
+  CloseOtherDialog(ToolDialogKind::kSetting);
+  if (window_ != nullptr) {
+    window_->Create();
+  }
+  frame_->RedrawAllPhotos();
+}
+
+void CDialog_METRY1::CloseWindow() {
+  if (!windowOpen_) {
+    return;
+  }
+  windowOpen_ = false;
+  if (window_ != nullptr) {
+    window_->Destroy();
+  }
+}
+
+void CDialog_METRY1::ActivateWindow() {
+  if (windowOpen_ && window_ != nullptr) {
+    window_->Activate();
+  }
+}
+
+void CDialog_METRY1::OnOpened(const std::string& photoName) {
+  SetCaption(photoName);
+  currentPhoto_ = photoName;
+  Show();
+}
+
+void CDialog_METRY1::OnPick(const std::string& photoName, int x, int y) {
+  SetCaption(photoName);
+  currentPhoto_ = photoName;
+  const int slot = frame_->store()->SlotOf(photoName);
+  // A photo the store does not know has no camera column to fill.
+  if (slot >= 0 && slot < kCameraCount) {
+    MeasurementPickTexts& pick = (*picks_)[static_cast<size_t>(slot)];
+    if (x >= 0 && y >= 0) {
+      pick.imageX = Format("%6i", x);
+      pick.imageY = Format("%6i", y);
+    } else {
+      pick.imageX.clear();
+      pick.imageY.clear();
+    }
+    currentPage_ = slot / kCamerasPerPage;
+  }
+  Show();
+}
+
+void CDialog_METRY1::OnTabChanged(int page) {
+  if (page >= 0 && page < kPageCount) {
+    currentPage_ = page;
+  }
+  Show();
+}
+
+bool CDialog_METRY1::OnMeasureClicked() { return Measure(Mode::kPoint); }
+
+bool CDialog_METRY1::OnDistanceClicked() { return distanceEnabled_ && Measure(Mode::kDistance); }
+
+bool CDialog_METRY1::OnAreaClicked() { return areaEnabled_ && Measure(Mode::kArea); }
+
+bool CDialog_METRY1::Measure(Mode mode) {
+  CData* store = frame_->store();
+  int g = 0;
+  if (mode == Mode::kPoint) {
+    store->SetMeasurementPoints(0, sequence_->data());
+    store->GetMeasurementPoints(&g, sequence_.get());
+  } else {
+    store->GetMeasurementPoints(&g, sequence_.get());
+    if (g >= StoreLimits::maxMeasurementPoints) {
+      frame_->messages()->ShowMessage(kTooManyPointsMessage);
+      return false;
+    }
+    // The store empties the sequence when a photo is registered; then there is no previous
+    // point to measure from (or, for the area, no polygon to close).
+    if (g < (mode == Mode::kDistance ? 1 : 2)) {
+      distanceEnabled_ = false;
+      areaEnabled_ = false;
+      Show();
+      return false;
+    }
+  }
+  MeasuredPoint measured;
+  if (MeasurePickedPoint(*store, picks_->data(), kCameraCount, frame_->messages(), &measured) ==
+      0) {
+    if (mode == Mode::kPoint) {
+      // The sequence is empty now: nothing to continue from.
+      distanceEnabled_ = false;
+      areaEnabled_ = false;
+      Show();
+    }
+    return false;
+  }
+  StoreMarks(mode, g, measured);
+  store->SetMeasurementPoints(g + 1, sequence_->data());
+  ClearPicks();
+  AppendReportLine(mode, g);
+  switch (mode) {
+    case Mode::kPoint:
+      distanceEnabled_ = true;
+      // A sequence of one point closes no area.
+      areaEnabled_ = false;
+      recordEnabled_ = true;
+      eraseEnabled_ = true;
+      break;
+    case Mode::kDistance:
+      areaEnabled_ = true;
+      break;
+    case Mode::kArea:
+      distanceEnabled_ = false;
+      areaEnabled_ = false;
+      break;
+  }
+  Show();
+  frame_->RedrawAllPhotos();
+  return true;
+}
+
+void CDialog_METRY1::StoreMarks(Mode mode, int g, const MeasuredPoint& measured) {
+  MeasurementPoint& point = (*sequence_)[static_cast<size_t>(g)];
+  point.X = measured.X;
+  point.Y = measured.Y;
+  point.Z = measured.Z;
+  for (int ray = 0; ray < measured.rayCount; ++ray) {
+    const int slot = measured.slots[static_cast<size_t>(ray)];
+    if (slot < 0 || slot >= StoreLimits::maxPhotos) {
+      continue;
+    }
+    PhotoMark& mark = point.marks[static_cast<size_t>(slot)];
+    mark.imageX = measured.imageX[static_cast<size_t>(ray)];
+    mark.imageY = measured.imageY[static_cast<size_t>(ray)];
+    mark.linkCount = 0;
+    if (mode == Mode::kPoint) {
+      continue;
+    }
+    if (IsPicked((*sequence_)[static_cast<size_t>(g - 1)].marks[static_cast<size_t>(slot)])) {
+      mark.links[static_cast<size_t>(mark.linkCount++)] = g - 1;
+    }
+    if (mode == Mode::kArea && IsPicked((*sequence_)[0].marks[static_cast<size_t>(slot)])) {
+      mark.links[static_cast<size_t>(mark.linkCount++)] = 0;
+    }
+  }
+}
+
+void CDialog_METRY1::AppendReportLine(Mode mode, int g) {
+  const MeasurementPoint& P = (*sequence_)[static_cast<size_t>(g)];
+  if (mode == Mode::kPoint) {
+    AppendFormat(&report_,
+                 "%3i,%8.3f,%8.3f,%8.3f,        ,        ,        ,        \r\n",
+                 g + 1,
+                 P.X,
+                 P.Y,
+                 P.Z);
+    return;
+  }
+  const MeasurementPoint& Q = (*sequence_)[static_cast<size_t>(g - 1)];
+  const DistanceComponents d = MeasureDistance(P.X, P.Y, P.Z, Q.X, Q.Y, Q.Z);
+  if (mode == Mode::kDistance) {
+    AppendFormat(&report_,
+                 "%3i,%8.3f,%8.3f,%8.3f,%8.3f,%8.3f,%8.3f,        \r\n",
+                 g + 1,
+                 P.X,
+                 P.Y,
+                 P.Z,
+                 d.L,
+                 d.Lxy,
+                 d.Lz);
+    return;
+  }
+  double X[StoreLimits::maxMeasurementPoints];
+  double Y[StoreLimits::maxMeasurementPoints];
+  for (int i = 0; i <= g; ++i) {
+    X[i] = (*sequence_)[static_cast<size_t>(i)].X;
+    Y[i] = (*sequence_)[static_cast<size_t>(i)].Y;
+  }
+  const double Sxy = PlanArea(g + 1, X, Y);
+  AppendFormat(&report_,
+               "%3i,%8.3f,%8.3f,%8.3f,%8.3f,%8.3f,%8.3f,%8.3f\r\n",
+               g + 1,
+               P.X,
+               P.Y,
+               P.Z,
+               d.L,
+               d.Lxy,
+               d.Lz,
+               Sxy);
+}
+
+bool CDialog_METRY1::OnRecordClicked() {
+  CData* store = frame_->store();
+  int n = 0;
+  store->GetMeasurementPoints(&n, sequence_.get());
+  const int slot = store->SlotOf(currentPhoto_);
+  if (slot < 0 || slot >= StoreLimits::maxPhotos) {
+    return false;
+  }
+  RecordedTransform transform;
+  int r = 0;
+  store->GetRecordedPoints(currentPhoto_, &transform, &r, recorded_.get());
+  if (r + n > StoreLimits::maxRecordedPoints) {
+    frame_->messages()->ShowMessage(kTooManyRecordedMessage);
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    const MeasurementPoint& measured = (*sequence_)[static_cast<size_t>(i)];
+    const PhotoMark& mark = measured.marks[static_cast<size_t>(slot)];
+    RecordedPoint& point = (*recorded_)[static_cast<size_t>(r + i)];
+    point.X = measured.X;
+    point.Y = measured.Y;
+    point.Z = measured.Z;
+    point.linkCount = mark.linkCount;
+    for (int k = 0; k < mark.linkCount; ++k) {
+      point.links[static_cast<size_t>(k)] = mark.links[static_cast<size_t>(k)] + r;
+    }
+  }
+  if (!IsNeutral(transform)) {
+    frame_->messages()->ShowMessage(kTransformClearedMessage);
+    transform = RecordedTransform();
+  }
+  const int photoCount = store->PhotoCount(true);
+  for (int k = 0; k < photoCount; ++k) {
+    int photoSlot = k;
+    std::string name;
+    if (store->FindPhoto(&photoSlot, &name) == 0 ||
+        store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
+      frame_->messages()->ShowMessage(kRecordRefusedMessage);
+      return false;
+    }
+  }
+  frame_->RedrawAllPhotos();
+  frame_->RefreshManagementDialog();
+  return true;
+}
+
+void CDialog_METRY1::OnEraseClicked() {
+  report_ = kReportHeader;
+  ClearPicks();
+  frame_->store()->SetMeasurementPoints(0, sequence_->data());
+  distanceEnabled_ = false;
+  areaEnabled_ = false;
+  recordEnabled_ = false;
+  eraseEnabled_ = true;
+  Show();
+  frame_->RedrawAllPhotos();
+}
+
+void CDialog_METRY1::OnCloseClicked() {
+  frame_->store()->SetMeasurementPoints(0, sequence_->data());
+  frame_->switches.showMeasurement = false;
+  frame_->RedrawAllPhotos();
+  CloseWindow();
+}
+
+const std::string& CDialog_METRY1::PickX(int camera) const {
+  return (*picks_)[static_cast<size_t>(camera - 1)].imageX;
+}
+
+const std::string& CDialog_METRY1::PickY(int camera) const {
+  return (*picks_)[static_cast<size_t>(camera - 1)].imageY;
+}
+
+bool CDialog_METRY1::IsEnabled(int id) const {
+  switch (id) {
+    case kIdDistance:
+      return distanceEnabled_;
+    case kIdArea:
+      return areaEnabled_;
+    case kIdRecord:
+      return recordEnabled_;
+    case kIdErase:
+      return eraseEnabled_;
+    case kIdMeasure:
+    case kIdClose:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CDialog_METRY1::PickXId(int camera) {
+  return camera <= 10 ? kFirstXIds[camera - 1] : kLaterFirstId + 2 * (camera - 11);
+}
+
+int CDialog_METRY1::PickYId(int camera) {
+  return camera <= 10 ? kFirstYIds[camera - 1] : kLaterFirstId + 2 * (camera - 11) + 1;
+}
+
+std::string CDialog_METRY1::CameraNumberText(int camera) { return Format("%i", camera); }
+
+void CDialog_METRY1::ClearPicks() {
+  for (MeasurementPickTexts& pick : *picks_) {
+    pick.imageX.clear();
+    pick.imageY.clear();
+  }
+}
+
+void CDialog_METRY1::SetCaption(const std::string& photoName) {
+  const int slot = frame_->store()->SlotOf(photoName);
+  caption_ = kCaptionPrefix + Format("ｶﾒﾗNo.%2i: ", slot + 1) + photoName;
+}
+
+void CDialog_METRY1::CloseOtherDialog(ToolDialogKind kind) {
+  ToolDialog* dialog = frame_->toolDialog(kind);
+  if (dialog != nullptr && dialog->IsWindowOpen()) {
+    dialog->CloseWindow();
+  }
+}
+
+void CDialog_METRY1::Show() {
+  if (windowOpen_ && window_ != nullptr) {
+    window_->ShowState();
+  }
+}
+
+}  // namespace tavrix
