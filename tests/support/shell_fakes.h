@@ -73,6 +73,8 @@ class FakeMainFrame final : public MainFramePort {
  public:
   CMyTavrixDoc* CreatePhotoWindow() override {
     auto window = std::make_unique<Window>();
+    window->port.imageWidth = imageWidth;
+    window->port.imageHeight = imageHeight;
     window->document = std::make_unique<CMyTavrixDoc>(state);
     window->document->AttachWindow(&window->port);
     windows.push_back(std::move(window));
@@ -111,6 +113,8 @@ class FakeMainFrame final : public MainFramePort {
   };
 
   CMainFrameState* state = nullptr;
+  int imageWidth = 3000;  // the size every new window's image decodes to
+  int imageHeight = 2000;
   std::vector<std::unique_ptr<Window>> windows;
   std::vector<std::string> recentFiles;
   int discarded = 0;
