@@ -7,25 +7,6 @@
 #include <algorithm>
 
 namespace tavrix {
-namespace {
-
-// Which ground coordinates a kind fixes (X, Y, Z).
-struct FixedAxes {
-  bool X;
-  bool Y;
-  bool Z;
-};
-constexpr FixedAxes kFixedAxes[kControlPointKindCount] = {
-    {true, true, true},     // PlaneAndHeight
-    {true, true, false},    // Plane
-    {false, false, true},   // Height
-    {true, false, false},   // XOnly
-    {true, false, true},    // XZ
-    {false, true, true},    // YZ
-    {false, false, false},  // PassPoint
-};
-
-}  // namespace
 
 ModelParameters ModelParametersOf(const PhotoEntry& photo) {
   return {photo.X0, photo.Y0, photo.Z0, photo.omega, photo.phi, photo.kappa, photo.x0,
@@ -156,9 +137,9 @@ bool BuildSimultaneousObservations(const CData& store,
       o.number = point.number;
       o.kind = static_cast<ControlPointKind>(kind);
       ImagePlanePosition(photo.values, point, &o.x, &o.y);
-      o.X = kFixedAxes[kind].X ? point.X : meanX;
-      o.Y = kFixedAxes[kind].Y ? point.Y : meanY;
-      o.Z = kFixedAxes[kind].Z ? point.Z : meanZ;
+      o.X = kFixedCoordinates[kind].x ? point.X : meanX;
+      o.Y = kFixedCoordinates[kind].y ? point.Y : meanY;
+      o.Z = kFixedCoordinates[kind].z ? point.Z : meanZ;
     }
   }
   return true;

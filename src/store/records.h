@@ -133,6 +133,25 @@ using KindLists = std::array<KindList, kControlPointKindCount>;
 // Position of `kind`'s list in KindLists.
 constexpr int KindIndex(ControlPointKind kind) { return static_cast<int>(kind); }
 
+// Which ground coordinates a kind fixes; the others are open (kOpenCoordinate in the table).
+struct FixedCoordinates {
+  bool x;
+  bool y;
+  bool z;
+};
+constexpr FixedCoordinates kFixedCoordinates[kControlPointKindCount] = {
+    {true, true, true},     // PlaneAndHeight
+    {true, true, false},    // Plane
+    {false, false, true},   // Height
+    {true, false, false},   // XOnly
+    {true, false, true},    // XZ
+    {false, true, true},    // YZ
+    {false, false, false},  // PassPoint
+};
+constexpr const FixedCoordinates& FixedCoordinatesOf(ControlPointKind kind) {
+  return kFixedCoordinates[KindIndex(kind)];
+}
+
 // Where a point was picked on one photo, with the lines drawn from it there.
 struct PhotoMark {
   int imageX = 0;  // pixels; kNoPixel when not picked on this photo

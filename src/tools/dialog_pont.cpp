@@ -37,28 +37,10 @@ constexpr const char* kNotOfKindMessages[kControlPointKindCount] = {
 // Largest magnitude of a registered coordinate (m): four digits before the point.
 constexpr double kCoordinateLimit = 9999.999;
 
-// Which of X, Y, Z a kind fixes, by kind.
-struct KindCoordinates {
-  bool x;
-  bool y;
-  bool z;
-};
-constexpr KindCoordinates kFixedCoordinates[kControlPointKindCount] = {
-    {true, true, true},     // PlaneAndHeight
-    {true, true, false},    // Plane
-    {false, false, true},   // Height
-    {true, false, false},   // XOnly
-    {true, false, true},    // XZ
-    {false, true, true},    // YZ
-    {false, false, false},  // PassPoint
-};
-
-const KindCoordinates& FixedOf(ControlPointKind kind) { return kFixedCoordinates[KindIndex(kind)]; }
-
 // The kind whose fixed coordinates are exactly the known ones; any other pattern is a pass point.
 ControlPointKind KindOfKnown(bool x, bool y, bool z) {
   for (int k = 0; k < kControlPointKindCount; ++k) {
-    const KindCoordinates& fixed = kFixedCoordinates[k];
+    const FixedCoordinates& fixed = kFixedCoordinates[k];
     if (fixed.x == x && fixed.y == y && fixed.z == z) {
       return static_cast<ControlPointKind>(k);
     }
@@ -192,9 +174,9 @@ bool CDialog_PONT::KindBoxChecked(KindBox box) const {
   return false;
 }
 
-bool CDialog_PONT::XEnabled() const { return FixedOf(kind_).x; }
-bool CDialog_PONT::YEnabled() const { return FixedOf(kind_).y; }
-bool CDialog_PONT::ZEnabled() const { return FixedOf(kind_).z; }
+bool CDialog_PONT::XEnabled() const { return FixedCoordinatesOf(kind_).x; }
+bool CDialog_PONT::YEnabled() const { return FixedCoordinatesOf(kind_).y; }
+bool CDialog_PONT::ZEnabled() const { return FixedCoordinatesOf(kind_).z; }
 
 const char* CDialog_PONT::ModeCaption() const {
   return singlePhotoMode ? kSinglePhotoCaption : kSimultaneousCaption;
@@ -363,7 +345,7 @@ void CDialog_PONT::OnRegister() {
     return;
   }
   // A required text that holds no number counts as not entered.
-  const KindCoordinates& fixed = FixedOf(kind_);
+  const FixedCoordinates& fixed = FixedCoordinatesOf(kind_);
   const std::optional<int> imageX = ParseInt(imageXText_);
   const std::optional<int> imageY = ParseInt(imageYText_);
   const std::optional<double> values[3] = {
