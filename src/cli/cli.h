@@ -29,8 +29,8 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // coordinate measurement dialog: the photos are registered in argument order (camera No. =
 // position), each line of PICKS.csv is picked on them, the first photo picked last, and a
 // button pressed (座標計測, 距離計測, or 面積計測 for the last line of an area); the report
-// goes to `out`; --record presses 記録 and saves the recorded points as a survey result file. Texts are UTF-8, each
-// CR LF written as one newline; messages go to `err`.
+// goes to `out`; --record presses 記録 and saves the recorded points as a survey result file. Texts
+// are UTF-8, each CR LF written as one newline; messages go to `err`.
 // @param args    the arguments after the program name
 // @param images  reads the image size of each photo
 // @return kCliSuccess, kCliFileError or kCliRefused

@@ -106,9 +106,10 @@ TEST(MainFrameWindow, MenusAndToolbarComeFromTheCommandTables) {
   for (QAction* menu : shell.frame->menuBar()->actions()) {
     titles.push_back(menu->text().toStdString());
   }
-  EXPECT_EQ(titles,
-            (std::vector<std::string>{
-                "ファイル(&F)", "編集(&E)", "表示(&V)", "解析(&A)", "ウィンドウ(&W)", "ヘルプ(&H)"}));
+  EXPECT_EQ(
+      titles,
+      (std::vector<std::string>{
+          "ファイル(&F)", "編集(&E)", "表示(&V)", "解析(&A)", "ウィンドウ(&W)", "ヘルプ(&H)"}));
   const QToolBar* toolbar = shell.frame->findChild<QToolBar*>();
   ASSERT_NE(toolbar, nullptr);
   std::vector<int> buttons;
@@ -209,8 +210,8 @@ TEST(PhotoViewWindow, PaintShowsTheZoomedImageWhiteBesideItAndThePickMarker) {
   EXPECT_EQ(shown.pixelColor(10, 150), QColor(0, 0, 255));
   EXPECT_EQ(shown.pixelColor(290, 150), QColor(255, 255, 0));
   EXPECT_EQ(shown.pixelColor(350, 150), QColor(255, 255, 255));  // right of the image
-  EXPECT_EQ(shown.pixelColor(10, 250), QColor(255, 255, 255));  // below it
-  EXPECT_EQ(shown.pixelColor(105, 100), QColor(255, 0, 0));     // the pick marker's rim
+  EXPECT_EQ(shown.pixelColor(10, 250), QColor(255, 255, 255));   // below it
+  EXPECT_EQ(shown.pixelColor(105, 100), QColor(255, 0, 0));      // the pick marker's rim
 }
 
 TEST(PhotoRendererTiles, EnlargedPixelsMatchPicksAndReducedTilesStaySmooth) {
@@ -258,7 +259,8 @@ TEST(QtPorts, ImagePortReadsSizesAndRefusesOtherFiles) {
   EXPECT_TRUE(images.ReadImageSize(shell.Path("photo.jpg").toStdString(), &width, &height, &error));
   EXPECT_EQ(width, 300);
   EXPECT_EQ(height, 200);
-  EXPECT_FALSE(images.ReadImageSize(shell.Path("notes.jpg").toStdString(), &width, &height, &error));
+  EXPECT_FALSE(
+      images.ReadImageSize(shell.Path("notes.jpg").toStdString(), &width, &height, &error));
   EXPECT_FALSE(error.empty());
   QImage decoded;
   EXPECT_TRUE(DecodeImageFile(shell.Path("photo.bmp").toStdString(), &decoded, nullptr));

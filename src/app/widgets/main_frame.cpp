@@ -6,8 +6,8 @@
 #include "app/shell_texts.h"
 #include "app/widgets/about_dlg.h"
 #include "app/widgets/child_frame.h"
-#include "platform/qt/qt_file_dialog_port.h"
 #include "platform/qt/qt_color_port.h"
+#include "platform/qt/qt_file_dialog_port.h"
 #include "platform/qt/qt_message_port.h"
 #include "platform/qt/qt_settings_port.h"
 #include "platform/qt/qt_text.h"
@@ -273,8 +273,7 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::OnRecentFile(int index) {
-  if (index >= recentFiles_.size() ||
-      !state_->QueryCommand(kCmdFileRecent1 + index).enabled) {
+  if (index >= recentFiles_.size() || !state_->QueryCommand(kCmdFileRecent1 + index).enabled) {
     return;
   }
   const QString path = recentFiles_[index];
@@ -372,8 +371,7 @@ void CMainFrame::ClosePhotoWindow(CMyTavrixDoc* document) {
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
   auto* child = static_cast<CChildFrame*>(window);
-  state_->OnPhotoWindowActivated(child != nullptr && child->IsOpen() ? child->document()
-                                                                     : nullptr);
+  state_->OnPhotoWindowActivated(child != nullptr && child->IsOpen() ? child->document() : nullptr);
 }
 
 void CMainFrame::FillWindowMenu(QMenu* menu) {
@@ -388,13 +386,12 @@ void CMainFrame::FillWindowMenu(QMenu* menu) {
     if (!child->IsOpen()) {
       continue;
     }
-    auto* entry = menu->addAction(QString::number(number++) + QLatin1Char(' ') +
-                                  child->windowTitle());
+    auto* entry =
+        menu->addAction(QString::number(number++) + QLatin1Char(' ') + child->windowTitle());
     entry->setCheckable(true);
     entry->setChecked(window == mdiArea_->activeSubWindow());
-    connect(entry, &QAction::triggered, this, [this, window] {
-      mdiArea_->setActiveSubWindow(window);
-    });
+    connect(
+        entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
     windowListActions_.push_back(entry);
   }
 }

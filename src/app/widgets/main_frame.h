@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/main_frame_port.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
 #include <map>
 #include <memory>
 #include <string>
-
-#include "app/main_frame_port.h"
 
 class QAction;
 class QLabel;
@@ -28,9 +28,9 @@ class WaitCursorPort;
 
 // Ports a test may put in place of the dialogs of the platform.
 struct CMainFrameOptions {
-  MessagePort* messages = nullptr;        // null: message boxes
-  FileDialogPort* fileDialogs = nullptr;  // null: the platform's file choosers
-  SettingsPort* registry = nullptr;       // null: the per-user registry (QSettings)
+  MessagePort* messages = nullptr;                // null: message boxes
+  FileDialogPort* fileDialogs = nullptr;          // null: the platform's file choosers
+  SettingsPort* registry = nullptr;               // null: the per-user registry (QSettings)
   SettingsDialogPort* settingsDialogs = nullptr;  // null: the settings dialog windows
 };
 
