@@ -6,6 +6,7 @@
 #include "app/photo_window_port.h"
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
+#include "files/line_reader.h"
 #include "files/shooting_info_file.h"
 #include "files/survey_result_file.h"
 #include "platform/file_dialog_port.h"
@@ -126,18 +127,7 @@ void CMyTavrixDoc::OnDxfSave() {
   bool written = false;
   {
     ScopedWaitCursor wait(frame_->waitCursor());
-    std::vector<DxfPoint> points(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const RecordedPoint& recorded = (*recorded_)[static_cast<size_t>(i)];
-      DxfPoint& point = points[static_cast<size_t>(i)];
-      point.X = recorded.X;
-      point.Y = recorded.Y;
-      point.Z = recorded.Z;
-      point.linkCount = recorded.linkCount;
-      for (int link = 0; link < recorded.linkCount && link < kMaxDxfLinks; ++link) {
-        point.links[static_cast<size_t>(link)] = recorded.links[static_cast<size_t>(link)];
-      }
-    }
+    const std::vector<DxfPoint> points = DxfPointsOf(count, recorded_->data());
     DxfSettings settings;
     settings.dxfFaces = frame_->switches.dxfFaces;
     settings.dxfLines = frame_->switches.dxfLines;
@@ -145,7 +135,7 @@ void CMyTavrixDoc::OnDxfSave() {
     written = WriteFileAtomically(path, BuildDxfText(points, settings), &error);
   }
   if (!written) {
-    frame_->messages()->ShowMessage(error);
+    frame_->messages()->ShowMessage(FileSaveErrorMessage(path));
   }
 }
 

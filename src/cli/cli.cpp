@@ -443,18 +443,7 @@ int Dxf(const std::vector<std::string>& args, std::ostream& err) {
   }
   store->CloseLinks(false, count, points->data());
   store->CloseLinks(true, count, points->data());
-  std::vector<DxfPoint> dxfPoints(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const RecordedPoint& recorded = (*points)[static_cast<std::size_t>(i)];
-    DxfPoint& point = dxfPoints[static_cast<std::size_t>(i)];
-    point.X = recorded.X;
-    point.Y = recorded.Y;
-    point.Z = recorded.Z;
-    point.linkCount = recorded.linkCount;
-    for (int link = 0; link < recorded.linkCount && link < kMaxDxfLinks; ++link) {
-      point.links[static_cast<std::size_t>(link)] = recorded.links[static_cast<std::size_t>(link)];
-    }
-  }
+  const std::vector<DxfPoint> dxfPoints = DxfPointsOf(count, points->data());
   if (!WriteFileAtomically(outPath, BuildDxfText(dxfPoints, settings), &error)) {
     messages.ShowMessage(error);
     return kCliFileError;

@@ -278,4 +278,19 @@ std::string BuildDxfText(const std::vector<DxfPoint>& points,
   return text;
 }
 
+std::vector<DxfPoint> DxfPointsOf(int count, const RecordedPoint* recorded) {
+  std::vector<DxfPoint> points(count > 0 ? static_cast<size_t>(count) : 0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    DxfPoint& point = points[i];
+    point.X = recorded[i].X;
+    point.Y = recorded[i].Y;
+    point.Z = recorded[i].Z;
+    point.linkCount = recorded[i].linkCount;
+    for (int link = 0; link < recorded[i].linkCount && link < kMaxDxfLinks; ++link) {
+      point.links[static_cast<size_t>(link)] = recorded[i].links[static_cast<size_t>(link)];
+    }
+  }
+  return points;
+}
+
 }  // namespace tavrix

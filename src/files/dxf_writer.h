@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/records.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -52,5 +54,9 @@ struct DxfPoint {
 std::string BuildDxfText(const std::vector<DxfPoint>& points,
                          const DxfSettings& settings,
                          int faceCapacity = kMaxDxfFaces);
+
+// The first `count` recorded points as the writer takes them. Their links must already list
+// every neighbour at both ends (CloseLinks with symmetric true).
+std::vector<DxfPoint> DxfPointsOf(int count, const RecordedPoint* recorded);
 
 }  // namespace tavrix

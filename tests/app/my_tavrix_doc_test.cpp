@@ -179,6 +179,14 @@ TEST(MyTavrixDocSurvey, RecordedPointsEnableSaveAndCloseTellsTheManagementDialog
   EXPECT_EQ(shell.files.shown.back().title, "記録座標データをＤＸＦ形式で保存");
   EXPECT_EQ(folder.Read("r.dxf").substr(0, 15), "   0\r\nSECTION\r\n");
 
+  // A folder that does not exist: the user sees the file-save message naming the file.
+  shell.messages.messages.clear();
+  shell.files.answers.push_back(folder.File("missing/r.dxf"));
+  shell.state->OnCommand(kCmdDxfSave);
+  EXPECT_EQ(shell.messages.messages,
+            std::vector<std::string>{"ファイルを保存できませんでした！\r\n" +
+                                     folder.File("missing/r.dxf")});
+
   shell.OpenTool(ToolDialogKind::kManagement);
   shell.toolLog.clear();
   const int repaints = shell.frame.WindowOf(photo)->repaints;
