@@ -4,6 +4,7 @@
 #include "platform/message_port.h"
 #include "store/data.h"
 #include "store/records.h"
+#include "support/store_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,24 +15,11 @@
 namespace tavrix {
 namespace {
 
-class SilentMessagePort final : public MessagePort {
- public:
-  void ShowMessage(const std::string& /*text*/) override {}
-};
-
 // A camera 10 m above the ground plane, looking down, with a little radial distortion.
 PhotoEntry CameraAbove(double X0, double Y0, double kappa) {
-  PhotoEntry photo;
-  photo.cf = 6.5;
-  photo.cw = 7.066;
-  photo.ch = 5.3;
-  photo.cx0 = 3.533;
-  photo.cy0 = 2.65;
-  photo.imageWidth = 3000;
-  photo.imageHeight = 2250;
+  PhotoEntry photo = support::NadirCamera();
   photo.X0 = X0;
   photo.Y0 = Y0;
-  photo.Z0 = 10.0;
   photo.omega = 2.0;
   photo.phi = -1.5;
   photo.kappa = kappa;
@@ -40,10 +28,8 @@ PhotoEntry CameraAbove(double X0, double Y0, double kappa) {
 }
 
 void BM_ProjectRecordedPointsOntoFivePhotos(benchmark::State& state) {
-  SilentMessagePort messages;
-  const auto store = std::make_unique<CData>(&messages);
-  const auto engine = std::make_unique<CPhotogrammetry>(store.get(), &messages);
-  store->AttachEngine(engine.get());
+  support::StoreWithEngine scene;
+  CData* store = scene.store.get();
 
   const std::array<std::string, StoreLimits::maxPhotos> names = {
       "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"};

@@ -7,6 +7,7 @@
 #include "files/survey_result_file.h"
 #include "platform/message_port.h"
 #include "store/data.h"
+#include "support/store_fixtures.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,39 +19,15 @@
 namespace tavrix {
 namespace {
 
-class SilentMessagePort final : public MessagePort {
- public:
-  void ShowMessage(const std::string&) override {}
-};
-
-// A distortion-free camera 10 m above the ground looking straight down.
-PhotoEntry NadirCamera() {
-  PhotoEntry photo;
-  photo.cf = 6.5;
-  photo.cw = 7.066;
-  photo.ch = 5.3;
-  photo.cx0 = 3.533;
-  photo.cy0 = 2.65;
-  photo.imageWidth = 3000;
-  photo.imageHeight = 2250;
-  photo.Z0 = 10.0;
-  return photo;
-}
-
-struct Scene {
-  Scene()
-      : store(std::make_unique<CData>(&messages)),
-        engine(std::make_unique<CPhotogrammetry>(store.get(), &messages)) {
-    store->AttachEngine(engine.get());
+// The store with its engine and two nadir photos; the recording port's messages are not read.
+struct Scene : support::StoreWithEngine {
+  Scene() {
     for (const char* name : {"a.jpg", "b.jpg"}) {
-      store->AddPhoto(name, NadirCamera());
+      store->AddPhoto(name, support::NadirCamera());
       store->ResetPhotoData(name);
     }
   }
 
-  SilentMessagePort messages;
-  std::unique_ptr<CData> store;
-  std::unique_ptr<CPhotogrammetry> engine;
   RecordedPointTable points{};
   RecordedPointTable reread{};
 };

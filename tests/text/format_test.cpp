@@ -1,5 +1,7 @@
 #include "text/format.h"
 
+#include "support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -89,31 +91,8 @@ TEST(AppendFormat, LongTextKeepsWhatWasThere) {
   EXPECT_EQ(text, "head:" + tail + "42");
 }
 
-// Selects a locale whose decimal point is ',' for the life of the object, and restores the
-// previous one afterwards. Not every machine has such a locale installed.
-class CommaLocale final {
- public:
-  CommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"}) {
-      if (std::setlocale(LC_ALL, name) != nullptr) {
-        active_ = true;
-        return;
-      }
-    }
-  }
-  ~CommaLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-  CommaLocale(const CommaLocale&) = delete;
-  CommaLocale& operator=(const CommaLocale&) = delete;
-
-  bool active() const { return active_; }
-
- private:
-  std::string previous_;
-  bool active_ = false;
-};
-
 TEST(Format, ProgramLocaleDoesNotChangeTheDecimalPoint) {
-  const CommaLocale commaLocale;
+  const support::CommaLocale commaLocale;
   if (!commaLocale.active()) {
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   }
