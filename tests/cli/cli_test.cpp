@@ -71,8 +71,8 @@ struct CliRun {
 class CliFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tavrix-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "tavrix-cli-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     WriteBytes(dir_ / "photo.bmp", Bitmap(3000, 2250));
   }
