@@ -4,6 +4,7 @@
 #include "app/main_frame_state.h"
 #include "store/data.h"
 #include "support/shell_fakes.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using support::ShellFixture;
 
-// A fresh folder under the system's temporary folder, removed with the fixture.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tavrix_doc_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string path_;
-};
+using support::TempFolder;
 
 constexpr char kShootingInfo[] =
     "IMG_0001.jpg\r\n"

@@ -11,6 +11,7 @@
 #include "store/data.h"
 #include "support/recording_analysis_dialog_port.h"
 #include "support/shell_fakes.h"
+#include "support/temp_folder.h"
 #include "text/format.h"
 #include "tools/dialog_metry1.h"
 #include "tools/dialog_pont.h"
@@ -36,30 +37,21 @@ namespace fs = std::filesystem;
 class SampleCopy {
  public:
   SampleCopy() {
-    std::string pattern = (fs::temp_directory_path() / "tavrix_run_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
     for (const SampleStation& station : SampleStations()) {
       for (const char* extension : {".txt", ".jpg"}) {
         const std::string file = std::string(station.name) + extension;
-        fs::copy_file(fs::path(TAVRIX_SAMPLES_DIR) / file, fs::path(path_) / file);
+        fs::copy_file(fs::path(TAVRIX_SAMPLES_DIR) / file, folder_.File(file));
       }
     }
-  }
-  ~SampleCopy() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
   }
   SampleCopy(const SampleCopy&) = delete;
   SampleCopy& operator=(const SampleCopy&) = delete;
 
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+  std::string Read(const std::string& name) const { return folder_.Read(name); }
 
  private:
-  std::string path_;
+  support::TempFolder folder_;
 };
 
 std::string PhotoName(const SampleStation& station) { return std::string(station.name) + ".txt"; }

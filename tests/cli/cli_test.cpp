@@ -4,6 +4,7 @@
 #include "support/scene.h"
 #include "support/stereo_pair.h"
 #include "support/store_fixtures.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +72,11 @@ struct CliRun {
 class CliFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavrix-cli-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    WriteBytes(dir_ / "photo.bmp", Bitmap(3000, 2250));
+    ASSERT_FALSE(folder_.path().empty());
+    WriteBytes(Path("photo.bmp"), Bitmap(3000, 2250));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path Path(const std::string& name) const { return dir_ / name; }
+  fs::path Path(const std::string& name) const { return folder_.File(name); }
 
   // Runs tavrix-cli with `arguments` (each quoted) and collects its output and exit status.
   CliRun Cli(const std::vector<std::string>& arguments) const {
@@ -119,7 +117,7 @@ class CliFixture : public ::testing::Test {
     return info.values;
   }
 
-  fs::path dir_;
+  support::TempFolder folder_;
 };
 
 // A photo of the facade with `count` plane-and-height points seen exactly at whole pixels.

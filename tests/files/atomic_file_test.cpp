@@ -1,5 +1,7 @@
 #include "files/atomic_file.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,18 +21,13 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "atomic_file_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return folder_.File(name); }
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_.path())) {
       names.insert(entry.path().filename().string());
     }
     return names;
@@ -41,7 +38,7 @@ class AtomicFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path folder_;
+  support::TempFolder folder_;
 };
 
 TEST_F(AtomicFileTest, WritesANewFileAndReplacesItWhole) {
@@ -130,8 +127,8 @@ TEST_F(AtomicFileTest, ReadFailuresNameTheFile) {
   EXPECT_EQ(read, "");
 
   read = "stale";
-  EXPECT_FALSE(ReadWholeFile(folder_.string(), &read, &error));
-  EXPECT_EQ(error, "Cannot read \"" + folder_.string() + "\": Is a directory");
+  EXPECT_FALSE(ReadWholeFile(folder_.path(), &read, &error));
+  EXPECT_EQ(error, "Cannot read \"" + folder_.path() + "\": Is a directory");
   EXPECT_EQ(read, "");
 }
 

@@ -7,6 +7,7 @@
 #include "support/recording_image_port.h"
 #include "support/recording_message_port.h"
 #include "support/store_fixtures.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -296,14 +297,9 @@ TEST(ShootingInfoParse, EveryFixtureIsReadOrRefusedWithAReason) {
 
 class ShootingInfoFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "shooting_info_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
-  std::string PathOf(const std::string& relative) const { return folder_ + "/" + relative; }
+  std::string PathOf(const std::string& relative) const { return folder_.File(relative); }
 
   // Writes `bytes` as `relative` and an image file beside it named by its line 1.
   std::string WriteWithImage(const std::string& relative, const std::string& bytes) {
@@ -320,7 +316,7 @@ class ShootingInfoFileTest : public ::testing::Test {
     return LoadShootingInfo(path, scene_.store.get(), &images_, &scene_.messages);
   }
 
-  std::string folder_;
+  support::TempFolder folder_;
   StoreWithEngine scene_;
   RecordingImagePort images_;
 };

@@ -4,6 +4,7 @@
 #include "store/records.h"
 #include "support/recording_message_port.h"
 #include "support/store_fixtures.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,17 +87,14 @@ TEST(SurveyResultRead, EveryFixtureIsReadOrRefusedWithAReason) {
 class SurveyResultFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "survey_result_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
     for (const char* name : {"a.jpg", "b.jpg"}) {
       ASSERT_EQ(store().AddPhoto(name, NadirCamera()), 1);
       store().ResetPhotoData(name);
     }
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return folder_.File(name); }
   CData& store() { return *scene_.store; }
   std::vector<std::string>& messages() { return scene_.messages.messages; }
 
@@ -145,7 +143,7 @@ class SurveyResultFileTest : public ::testing::Test {
     return path;
   }
 
-  std::string folder_;
+  support::TempFolder folder_;
   StoreWithEngine scene_;
 };
 
