@@ -1,16 +1,19 @@
 // Costs of the orientations: the simultaneous adjustment at the largest size the store admits,
-// with sparse Jacobian columns and with full evaluations; single-photo Step_1 with 50 points; the
-// camera calibration loop on a 10-point scene.
+// against the plain dense baseline (full evaluations, unblocked Householder pass) in the same run;
+// single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene.
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
+#include "engine/simultaneous_residuals.h"
 #include "platform/analysis_dialog_port.h"
 #include "store/data.h"
 #include "support/recording_message_port.h"
+#include "support/reference_least_squares.h"
 #include "support/scene.h"
 #include "support/store_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -77,12 +80,44 @@ const WorstCase& TheWorstCase() {
   return *worstCase;
 }
 
-// Argument 1: sparse Jacobian columns; 0: full evaluations (the baseline).
+// Milliseconds per solve of the baseline, once it has run; 0 before.
+double baselineMilliseconds = 0.0;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start, benchmark::State& state) {
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - start;
+  return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+// The baseline: every Jacobian column from a full evaluation and the plain unblocked Householder
+// pass of the test oracle, on the same residuals. Its report would be the same bytes.
+void BM_SimultaneousWorstCaseBaseline(benchmark::State& state) {
+  const WorstCase& problem = TheWorstCase();
+  SimultaneousResiduals F(
+      5, problem.names.data(), problem.lists.data(), problem.models.data(), false);
+  DampedLeastSquaresSummary summary;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::vector<double> x = F.StartValues();
+    summary = support::ReferenceDampedLeastSquares(
+        F.UnknownCount(), F.ResidualCount(), x.data(), F, DampedLeastSquaresOptions());
+    benchmark::DoNotOptimize(x.data());
+  }
+  baselineMilliseconds = MillisecondsSince(start, state);
+  state.counters["evaluations"] = summary.evaluations;
+  state.counters["N"] = F.UnknownCount();
+  state.counters["M"] = F.ResidualCount();
+}
+BENCHMARK(BM_SimultaneousWorstCaseBaseline)->Unit(benchmark::kMillisecond);
+
+// The adjustment as the engine runs it. Argument 1: sparse Jacobian columns; 0: full evaluations
+// through the same solver. "speedup" is the baseline's time over this one's.
 void BM_SimultaneousWorstCase(benchmark::State& state) {
   const WorstCase& problem = TheWorstCase();
   const bool sparse = state.range(0) == 1;
   CPhotogrammetry engine(nullptr, nullptr);
   std::vector<ModelParameters> models;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     models = problem.models;
     engine.analysisReport.clear();
@@ -90,21 +125,41 @@ void BM_SimultaneousWorstCase(benchmark::State& state) {
         5, problem.names.data(), problem.lists.data(), models.data(), sparse);
     benchmark::DoNotOptimize(models.data());
   }
+  if (baselineMilliseconds > 0.0) {
+    state.counters["speedup"] = baselineMilliseconds / MillisecondsSince(start, state);
+  }
   const std::string& report = engine.analysisReport;
   const std::size_t calls = report.find("関数コール数=");
   state.counters["evaluations"] =
       calls == std::string::npos ? -1 : std::atoi(report.c_str() + calls + 19);
-  int observations = 0;
-  for (const SimultaneousObservationList& list : problem.lists) {
-    observations += list.count;
-  }
-  state.counters["M"] = 2 * observations;
 }
 BENCHMARK(BM_SimultaneousWorstCase)
     ->ArgName("sparse")
     ->Arg(1)
     ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The sparse solve with the Householder pass kept on one thread, for comparison.
+void BM_SimultaneousWorstCaseOneThread(benchmark::State& state) {
+  const WorstCase& problem = TheWorstCase();
+  SimultaneousResiduals F(
+      5, problem.names.data(), problem.lists.data(), problem.models.data(), true);
+  DampedLeastSquaresOptions options;
+  options.threads = 1;
+  DampedLeastSquaresWorkspace workspace;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::vector<double> x = F.StartValues();
+    SolveDampedLeastSquares(
+        F.UnknownCount(), F.ResidualCount(), x.data(), F, nullptr, options, &workspace);
+    benchmark::DoNotOptimize(x.data());
+  }
+  if (baselineMilliseconds > 0.0) {
+    state.counters["speedup"] = baselineMilliseconds / MillisecondsSince(start, state);
+  }
+}
+BENCHMARK(BM_SimultaneousWorstCaseOneThread)->Unit(benchmark::kMillisecond);
 
 // A single photo with `points` plane-and-height points seen exactly at whole pixels.
 void RegisterExactPhoto(CData* store, const ScenePhoto& truth, int rows, int columns) {

@@ -1,10 +1,13 @@
 #include "engine/damped_least_squares.h"
 
 #include "engine/angles.h"
+#include "engine/worker_thread.h"
 #include "text/format.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace tavrix {
 namespace {
@@ -292,60 +295,136 @@ __attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
 // damping rows below M+i are still zero in column i. Leaves R above the diagonal in rows 0..N-1,
 // its diagonal in w->d and the transformed right-hand side c in column N.
 //
-// The reflectors are formed a panel at a time and then applied to the remaining columns block by
-// block, so that a block stays in cache while the whole panel passes over it. Every column still
-// receives the reflectors in ascending order with the same operations, so the result is that of
-// the plain column-by-column pass to the last bit.
-void Triangularise(DampedLeastSquaresWorkspace* w) {
-  Matrices m(w);
-  const int M = w->M;
-  const int N = w->N;
-  const int span = M + 1;
-  for (int i0 = 0; i0 < N; i0 += kPanelWidth) {
-    const int i1 = i0 + kPanelWidth < N ? i0 + kPanelWidth : N;
-    for (int i = i0; i < i1; ++i) {
-      double* v = w->reflectors.data() + static_cast<size_t>(i - i0) * span;
-      double sum = 0.0;
-      for (int k = i; k <= i + M; ++k) {
-        sum += m.A(k, i) * m.A(k, i);
-      }
-      const double s = std::sqrt(sum);
-      const double diagonal = m.A(i, i);
-      if (diagonal < 0.0) {
-        m.A(i, i) = diagonal - s;
-        w->d[i] = s;
-      } else {
-        m.A(i, i) = diagonal + s;
-        w->d[i] = -s;
-      }
-      w->beta[i - i0] = 1.0 / ((std::fabs(diagonal) + s) * s);
-      for (int k = 0; k < span; ++k) {
-        v[k] = m.A(i + k, i);
-      }
-      if (i + 1 < i1) {
-        ApplyReflector(w->a.data(),
-                       static_cast<size_t>(w->ld),
-                       i,
-                       span,
-                       v,
-                       w->beta[i - i0],
-                       i + 1,
-                       i1 - i - 1);
-      }
+// The columns are cut into blocks of kPanelBlock (the last one holding column N and padding). The
+// reflectors of a block are formed together as a panel and then applied to every later block, a
+// block at a time, so that a block stays in cache while the whole panel passes over it. Every
+// column still receives the reflectors in ascending order with the same operations, so the result
+// is that of the plain column-by-column pass to the last bit, whichever thread does the work.
+//
+// With two threads each owns every other block. A panel is formed by the owner of its block as
+// soon as the previous panel has reached that block, then published; the other thread applies it
+// to its own blocks meanwhile or right after.
+class HouseholderPass {
+ public:
+  HouseholderPass(DampedLeastSquaresWorkspace* w, int threads)
+      : w_(w),
+        a_(w->a.data()),
+        ld_(static_cast<size_t>(w->ld)),
+        N_(w->N),
+        span_(w->M + 1),
+        panels_((w->N + kPanelWidth - 1) / kPanelWidth),
+        lastBlock_(w->N / kPanelBlock),
+        threads_(threads) {}
+
+  // The share of thread `t` (0 .. threads-1).
+  void Run(int t) {
+    if (Owns(t, 0)) {
+      FormPanel(0);
     }
-    // Each row has room for a whole block from any column, so the last block runs into the zero
-    // padding instead of the next row.
-    for (int c = i1; c <= N; c += kPanelBlock) {
-      ApplyPanel(w->a.data(),
-                 static_cast<size_t>(w->ld),
-                 i0,
-                 i1 - i0,
-                 span,
-                 w->reflectors.data(),
-                 w->beta.data(),
-                 c);
+    for (int p = 0; p < panels_; ++p) {
+      WaitForPanel(p);
+      int b = p + 1;
+      if (p + 1 < panels_ && Owns(t, p + 1)) {
+        ApplyPanelToBlock(p, p + 1);
+        FormPanel(p + 1);
+        ++b;
+      }
+      for (; b <= lastBlock_; ++b) {
+        if (Owns(t, b)) {
+          ApplyPanelToBlock(p, b);
+        }
+      }
     }
   }
+
+ private:
+  static_assert(kPanelWidth == kPanelBlock, "a panel is one column block");
+
+  bool Owns(int t, int block) const { return block % threads_ == t; }
+
+  double& A(int k, int c) { return a_[k * ld_ + c]; }
+  double* Reflector(int i) { return w_->reflectors.data() + static_cast<size_t>(i) * span_; }
+
+  void ApplyPanelToBlock(int p, int block) {
+    const int i0 = p * kPanelWidth;
+    const int i1 = i0 + kPanelWidth < N_ ? i0 + kPanelWidth : N_;
+    ApplyPanel(
+        a_, ld_, i0, i1 - i0, span_, Reflector(i0), w_->beta.data() + i0, block * kPanelBlock);
+  }
+
+  // Forms the reflectors of the columns of panel p, whose block has received every earlier panel,
+  // and publishes them.
+  void FormPanel(int p) {
+    const int i0 = p * kPanelWidth;
+    const int i1 = i0 + kPanelWidth < N_ ? i0 + kPanelWidth : N_;
+    const int M = span_ - 1;
+    for (int i = i0; i < i1; ++i) {
+      double* v = Reflector(i);
+      double sum = 0.0;
+      for (int k = i; k <= i + M; ++k) {
+        sum += A(k, i) * A(k, i);
+      }
+      const double s = std::sqrt(sum);
+      const double diagonal = A(i, i);
+      if (diagonal < 0.0) {
+        A(i, i) = diagonal - s;
+        w_->d[i] = s;
+      } else {
+        A(i, i) = diagonal + s;
+        w_->d[i] = -s;
+      }
+      w_->beta[i] = 1.0 / ((std::fabs(diagonal) + s) * s);
+      for (int k = 0; k < span_; ++k) {
+        v[k] = A(i + k, i);
+      }
+      if (i + 1 < i1) {
+        ApplyReflector(a_, ld_, i, span_, v, w_->beta[i], i + 1, i1 - i - 1);
+      }
+    }
+    if (i1 == N_ && N_ % kPanelBlock != 0) {
+      // Column N shares this panel's block: it gets the panel here, running into the padding.
+      ApplyPanel(a_, ld_, i0, i1 - i0, span_, Reflector(i0), w_->beta.data() + i0, N_);
+    }
+    formed_.store(p + 1, std::memory_order_release);
+  }
+
+  void WaitForPanel(int p) {
+    for (int spins = 0; formed_.load(std::memory_order_acquire) <= p; ++spins) {
+      if (spins > 64) {
+        std::this_thread::yield();
+      }
+    }
+  }
+
+  DampedLeastSquaresWorkspace* w_;
+  double* a_;
+  size_t ld_;
+  int N_;
+  int span_;
+  int panels_;
+  int lastBlock_;  // the block holding column N
+  int threads_;
+  std::atomic<int> formed_{0};  // panels whose reflectors are ready
+};
+
+// Problems from this many unknowns use a second thread for the Householder pass.
+constexpr int kParallelUnknowns = 64;
+
+void Triangularise(DampedLeastSquaresWorkspace* w, int threads) {
+  if (threads == 0) {
+    threads = w->N >= kParallelUnknowns && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  }
+  HouseholderPass pass(w, threads > 1 ? 2 : 1);
+  if (threads == 1) {
+    pass.Run(0);
+    return;
+  }
+  if (w->helper == nullptr) {
+    w->helper = std::make_unique<WorkerThread>();
+  }
+  w->helper->Start([&pass] { pass.Run(1); });
+  pass.Run(0);
+  w->helper->Wait();
 }
 
 // Back substitution R delta = c with R, d and c of the Householder factor.
@@ -476,6 +555,9 @@ void WriteSolution(const DampedLeastSquaresReport& report,
 
 }  // namespace
 
+DampedLeastSquaresWorkspace::DampedLeastSquaresWorkspace() = default;
+DampedLeastSquaresWorkspace::~DampedLeastSquaresWorkspace() = default;
+
 void DampedLeastSquaresWorkspace::Reserve(int residualCount, int unknownCount) {
   M = residualCount;
   N = unknownCount;
@@ -485,8 +567,8 @@ void DampedLeastSquaresWorkspace::Reserve(int residualCount, int unknownCount) {
   const size_t n = static_cast<size_t>(N);
   const size_t m = static_cast<size_t>(M);
   a.resize(static_cast<size_t>(rows) * ld);
-  reflectors.resize(static_cast<size_t>(kPanelWidth) * (m + 1));
-  beta.resize(kPanelWidth);
+  reflectors.resize(n * (m + 1));
+  beta.resize(n);
   d.resize(n);
   x.resize(n);
   trial.resize(n);
@@ -560,7 +642,7 @@ DampedLeastSquaresSummary SolveDampedLeastSquares(int N,
     iteration.central = central;
     iteration.lambda = lambda;
     BuildAugmentedSystem(w, lambda);
-    Triangularise(w);
+    Triangularise(w, options.threads);
     StepFromHouseholder(w);
 
     bool damped = false;  // a trial of this iteration was rejected

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace tavrix {
+
+class WorkerThread;
 
 // What one iteration (one Jacobian) did; recorded only when a trace is asked for.
 struct DampedLeastSquaresIteration {
@@ -24,6 +29,10 @@ struct DampedLeastSquaresOptions {
   // give up when lambda is not a number or 0, or when some |x_j| exceeds runawayBound.
   bool stopOnRunaway = false;
   double runawayBound = 1000.0;
+  // Threads of the Householder pass: 0 lets the solver choose (two for large problems when the
+  // machine has two cores or more), 1 keeps the pass on the calling thread. Either way the result
+  // is the same to the last bit.
+  int threads = 0;
   // Diagnostics: when set, one entry per iteration is appended (this allocates; leave it null in
   // production runs).
   std::vector<DampedLeastSquaresIteration>* trace = nullptr;
@@ -80,9 +89,35 @@ struct DampedLeastSquaresReport {
   const bool* degreeFlags = nullptr;    // N flags: print radians as degrees; null for none
 };
 
+// Allocates on 64-byte boundaries, so that rows whose length is a multiple of 8 doubles start on
+// cache lines and two threads working on neighbouring column blocks never share a line.
+template <typename T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlignment{64};
+  CacheLineAllocator() = default;
+  template <typename U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+  template <typename U>
+  bool operator==(const CacheLineAllocator<U>&) const {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const CacheLineAllocator<U>&) const {
+    return false;
+  }
+};
+
 // Work storage of the iteration, sized once per run for (M, N) and reusable across runs.
 class DampedLeastSquaresWorkspace {
  public:
+  DampedLeastSquaresWorkspace();
+  DampedLeastSquaresWorkspace(const DampedLeastSquaresWorkspace&) = delete;
+  DampedLeastSquaresWorkspace& operator=(const DampedLeastSquaresWorkspace&) = delete;
+  ~DampedLeastSquaresWorkspace();
+
   // Makes room for M residuals and N unknowns; allocates only when a run is larger than any before.
   void Reserve(int M, int N);
 
@@ -91,9 +126,9 @@ class DampedLeastSquaresWorkspace {
   int N = 0;
   int ld = 0;  // leading dimension of `a`: N + 1 columns and zero padding
   // Augmented matrix [J | r] over damping rows, row-major: entry (k, c) at a[k * ld + c].
-  std::vector<double> a;
-  std::vector<double> reflectors;  // Householder vectors of the current panel
-  std::vector<double> beta;        // their factors
+  std::vector<double, CacheLineAllocator<double>> a;
+  std::vector<double> reflectors;  // Householder vector of column i at i * (M + 1), M + 1 entries
+  std::vector<double> beta;        // their factors (N)
   std::vector<double> d;           // diagonal of the triangular factor (N)
   std::vector<double> x;           // current unknowns (N)
   std::vector<double> trial;       // trial unknowns (N)
@@ -106,6 +141,7 @@ class DampedLeastSquaresWorkspace {
   std::vector<double> gradient;    // g = J^T r (N)
   std::vector<double> factor;      // Cholesky factor, row-major N x N
   std::vector<double> rhs;         // transformed right-hand side c (N)
+  std::unique_ptr<WorkerThread> helper;  // second thread of the Householder pass, once needed
 };
 
 // Levenberg-Marquardt iteration with a finite-difference Jacobian (forward differences, switched

@@ -362,35 +362,41 @@ class MixedSines final : public ResidualFunction {
 };
 
 TEST(SolveDampedLeastSquares, MatchesThePlainTranscriptBitForBit) {
-  // Sizes across the panel (16) and column block (32) boundaries of the Householder pass.
+  // Sizes across the panel boundaries (16 columns) of the Householder pass, with column N alone
+  // in its block (N = 16, 48) or sharing the last panel's block; each on one and on two threads.
   const int shapes[][2] = {
-      {1, 1}, {2, 5}, {5, 5}, {16, 20}, {17, 40}, {33, 33}, {40, 90}, {70, 75}};
+      {1, 1}, {2, 5}, {5, 5}, {16, 20}, {17, 40}, {33, 33}, {40, 90}, {48, 60}, {70, 75}};
   int rejectedTrials = 0;
   int centralIterations = 0;
   for (const auto& shape : shapes) {
     const int N = shape[0];
     const int M = shape[1];
-    SCOPED_TRACE(testing::Message() << "N=" << N << " M=" << M);
     MixedSines F(N, M, 17u * N + M);
-    std::vector<double> fast(N), plain(N);
+    std::vector<double> plain(N);
     for (int j = 0; j < N; ++j) {
-      fast[j] = plain[j] = 1.2 - 0.01 * j;  // values between 0.5 and 2: restores drift
+      plain[j] = 1.2 - 0.01 * j;  // values between 0.5 and 2: restores drift
     }
-    std::vector<DampedLeastSquaresIteration> trace;
-    DampedLeastSquaresOptions options;
-    options.trace = &trace;
-    const DampedLeastSquaresSummary a =
-        SolveDampedLeastSquares(N, M, fast.data(), F, nullptr, options);
+    std::vector<double> start = plain;
     const DampedLeastSquaresSummary b =
         support::ReferenceDampedLeastSquares(N, M, plain.data(), F, DampedLeastSquaresOptions());
-    EXPECT_EQ(a.outcome, b.outcome);
-    EXPECT_EQ(a.iterations, b.iterations);
-    EXPECT_EQ(a.evaluations, b.evaluations);
-    EXPECT_EQ(std::memcmp(&a.sumOfSquares, &b.sumOfSquares, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(fast.data(), plain.data(), sizeof(double) * N), 0);
-    for (const DampedLeastSquaresIteration& it : trace) {
-      rejectedTrials += it.rejectedTrials;
-      centralIterations += it.central;
+    for (int threads : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "N=" << N << " M=" << M << " threads=" << threads);
+      std::vector<double> fast = start;
+      std::vector<DampedLeastSquaresIteration> trace;
+      DampedLeastSquaresOptions options;
+      options.trace = &trace;
+      options.threads = threads;
+      const DampedLeastSquaresSummary a =
+          SolveDampedLeastSquares(N, M, fast.data(), F, nullptr, options);
+      EXPECT_EQ(a.outcome, b.outcome);
+      EXPECT_EQ(a.iterations, b.iterations);
+      EXPECT_EQ(a.evaluations, b.evaluations);
+      EXPECT_EQ(std::memcmp(&a.sumOfSquares, &b.sumOfSquares, sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(fast.data(), plain.data(), sizeof(double) * N), 0);
+      for (const DampedLeastSquaresIteration& it : trace) {
+        rejectedTrials += it.rejectedTrials;
+        centralIterations += it.central;
+      }
     }
   }
   // The shapes must reach both the Cholesky re-solve and the central differences.
