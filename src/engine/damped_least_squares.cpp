@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace tavrix {
@@ -171,52 +172,68 @@ void BuildAugmentedSystem(DampedLeastSquaresWorkspace* w, double lambda) {
 typedef double Lanes __attribute__((vector_size(32), aligned(8)));
 constexpr int kLaneCount = 4;
 constexpr int kPanelVectors = kPanelBlock / kLaneCount;
-constexpr int kNarrowVectors = kPanelWidth / kLaneCount;
 
-// Applies reflector (I - beta v v^T), v spanning rows first..first+span-1, to the `width` columns
-// from c0 (width < kPanelWidth: the rest of a panel). Each column is handled exactly as alone:
-// its dot product with v is accumulated in ascending row order, then the column is updated.
-__attribute__((target_clones("avx2", "default"))) void ApplyReflector(
-    double* a, size_t ld, int first, int span, const double* v, double beta, int c0, int width) {
-  const int vectors = width / kLaneCount;
-  const int tail = vectors * kLaneCount;
-  Lanes dot[kNarrowVectors];
-  Lanes t[kNarrowVectors];
-  double dotTail[kLaneCount];
-  double tTail[kLaneCount];
-  for (int q = 0; q < vectors; ++q) {
+// Applies reflector i (I - beta v v^T, v spanning rows i..i+span-1) to the lanes of a panel's
+// block (columns c0..c0+kPanelBlock-1) from vector kFirst on. Lanes of columns up to i compute
+// on entries below the diagonal, which the reflectors have already been copied from and nobody
+// reads again; every other column is handled exactly as alone: its dot product with v is
+// accumulated in ascending row order, then the column is updated. While updating, the squares of
+// the new entries in rows i+1..i+span-1 are summed in ascending row order, lane by lane: the
+// start of the norm of column i+1. Returns that lane (`nextLane`, counted from c0).
+template <int kFirst>
+inline __attribute__((always_inline)) double ReflectPanel(
+    double* a, size_t ld, int i, int span, const double* v, double beta, int c0, int nextLane) {
+  constexpr int kCount = kPanelVectors - kFirst;
+  Lanes dot[kCount];
+  Lanes t[kCount];
+  Lanes squares[kCount];
+  auto row = [&](int k) { return reinterpret_cast<Lanes*>(a + k * ld + c0) + kFirst; };
+  for (int q = 0; q < kCount; ++q) {
     dot[q] = Lanes{0.0, 0.0, 0.0, 0.0};
-  }
-  for (int c = tail; c < width; ++c) {
-    dotTail[c - tail] = 0.0;
+    squares[q] = Lanes{0.0, 0.0, 0.0, 0.0};
   }
   for (int k = 0; k < span; ++k) {
-    const double* row = a + (first + k) * ld + c0;
-    const Lanes* lanes = reinterpret_cast<const Lanes*>(row);
+    const Lanes* r = row(i + k);
     const double vk = v[k];
-    for (int q = 0; q < vectors; ++q) {
-      dot[q] += lanes[q] * vk;
-    }
-    for (int c = tail; c < width; ++c) {
-      dotTail[c - tail] += row[c] * vk;
+    for (int q = 0; q < kCount; ++q) {
+      dot[q] += r[q] * vk;
     }
   }
-  for (int q = 0; q < vectors; ++q) {
+  for (int q = 0; q < kCount; ++q) {
     t[q] = beta * dot[q];
   }
-  for (int c = tail; c < width; ++c) {
-    tTail[c - tail] = beta * dotTail[c - tail];
+  {
+    Lanes* r = row(i);
+    for (int q = 0; q < kCount; ++q) {
+      r[q] = r[q] - t[q] * v[0];
+    }
   }
-  for (int k = 0; k < span; ++k) {
-    double* row = a + (first + k) * ld + c0;
-    Lanes* lanes = reinterpret_cast<Lanes*>(row);
+  for (int k = 1; k < span; ++k) {
+    Lanes* r = row(i + k);
     const double vk = v[k];
-    for (int q = 0; q < vectors; ++q) {
-      lanes[q] = lanes[q] - t[q] * vk;
+    for (int q = 0; q < kCount; ++q) {
+      const Lanes updated = r[q] - t[q] * vk;
+      r[q] = updated;
+      squares[q] += updated * updated;
     }
-    for (int c = tail; c < width; ++c) {
-      row[c] = row[c] - tTail[c - tail] * vk;
-    }
+  }
+  const int lane = nextLane - kFirst * kLaneCount;
+  return squares[lane / kLaneCount][lane % kLaneCount];
+}
+
+// ReflectPanel from the vector holding column i+1 (which lies in the block).
+__attribute__((target_clones("avx2", "default"))) double ApplyReflectorInPanel(
+    double* a, size_t ld, int i, int span, const double* v, double beta, int c0) {
+  const int nextLane = i + 1 - c0;
+  switch (nextLane / kLaneCount) {
+    case 0:
+      return ReflectPanel<0>(a, ld, i, span, v, beta, c0, nextLane);
+    case 1:
+      return ReflectPanel<1>(a, ld, i, span, v, beta, c0, nextLane);
+    case 2:
+      return ReflectPanel<2>(a, ld, i, span, v, beta, c0, nextLane);
+    default:
+      return ReflectPanel<3>(a, ld, i, span, v, beta, c0, nextLane);
   }
 }
 
@@ -301,12 +318,13 @@ __attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
 // column still receives the reflectors in ascending order with the same operations, so the result
 // is that of the plain column-by-column pass to the last bit, whichever thread does the work.
 //
-// With two threads each owns every other block. A panel is formed by the owner of its block as
-// soon as the previous panel has reached that block, then published; the other thread applies it
-// to its own blocks meanwhile or right after.
+// The work of panel p is applying it to each block after p; blocks are claimed in ascending
+// order by whichever thread is free, so two threads share the work without a fixed split. The
+// thread that claims block p+1 forms panel p+1 right after applying panel p to it and publishes
+// it: the next panel is ready while the rest of panel p's work is still being done.
 class HouseholderPass {
  public:
-  HouseholderPass(DampedLeastSquaresWorkspace* w, int threads)
+  explicit HouseholderPass(DampedLeastSquaresWorkspace* w)
       : w_(w),
         a_(w->a.data()),
         ld_(static_cast<size_t>(w->ld)),
@@ -314,24 +332,36 @@ class HouseholderPass {
         span_(w->M + 1),
         panels_((w->N + kPanelWidth - 1) / kPanelWidth),
         lastBlock_(w->N / kPanelBlock),
-        threads_(threads) {}
+        nextBlock_(new std::atomic<int>[panels_ + 1]),
+        applied_(new std::atomic<int>[lastBlock_ + 1]) {
+    for (int p = 0; p < panels_; ++p) {
+      nextBlock_[p].store(p + 1, std::memory_order_relaxed);
+    }
+    for (int b = 0; b <= lastBlock_; ++b) {
+      applied_[b].store(0, std::memory_order_relaxed);
+    }
+  }
 
-  // The share of thread `t` (0 .. threads-1).
-  void Run(int t) {
-    if (Owns(t, 0)) {
+  // The part of one thread; every thread runs the same loop until all work is done.
+  void Run() {
+    if (panels_ == 0) {
+      return;
+    }
+    if (!firstClaimed_.exchange(true, std::memory_order_relaxed)) {
       FormPanel(0);
     }
     for (int p = 0; p < panels_; ++p) {
-      WaitForPanel(p);
-      int b = p + 1;
-      if (p + 1 < panels_ && Owns(t, p + 1)) {
-        ApplyPanelToBlock(p, p + 1);
-        FormPanel(p + 1);
-        ++b;
-      }
-      for (; b <= lastBlock_; ++b) {
-        if (Owns(t, b)) {
-          ApplyPanelToBlock(p, b);
+      WaitUntil(formed_, p + 1);
+      for (;;) {
+        const int b = nextBlock_[p].fetch_add(1, std::memory_order_relaxed);
+        if (b > lastBlock_) {
+          break;
+        }
+        WaitUntil(applied_[b], p);  // panel p-1 is through with this block
+        ApplyPanelToBlock(p, b);
+        applied_[b].store(p + 1, std::memory_order_release);
+        if (b == p + 1 && b < panels_) {
+          FormPanel(b);
         }
       }
     }
@@ -340,7 +370,13 @@ class HouseholderPass {
  private:
   static_assert(kPanelWidth == kPanelBlock, "a panel is one column block");
 
-  bool Owns(int t, int block) const { return block % threads_ == t; }
+  static void WaitUntil(const std::atomic<int>& counter, int value) {
+    for (int spins = 0; counter.load(std::memory_order_acquire) < value; ++spins) {
+      if (spins > 64) {
+        std::this_thread::yield();
+      }
+    }
+  }
 
   double& A(int k, int c) { return a_[k * ld_ + c]; }
   double* Reflector(int i) { return w_->reflectors.data() + static_cast<size_t>(i) * span_; }
@@ -358,12 +394,12 @@ class HouseholderPass {
     const int i0 = p * kPanelWidth;
     const int i1 = i0 + kPanelWidth < N_ ? i0 + kPanelWidth : N_;
     const int M = span_ - 1;
+    double sum = 0.0;  // sum of squares of column i over rows i..i+M
+    for (int k = i0; k <= i0 + M; ++k) {
+      sum += A(k, i0) * A(k, i0);
+    }
     for (int i = i0; i < i1; ++i) {
       double* v = Reflector(i);
-      double sum = 0.0;
-      for (int k = i; k <= i + M; ++k) {
-        sum += A(k, i) * A(k, i);
-      }
       const double s = std::sqrt(sum);
       const double diagonal = A(i, i);
       if (diagonal < 0.0) {
@@ -377,23 +413,17 @@ class HouseholderPass {
       for (int k = 0; k < span_; ++k) {
         v[k] = A(i + k, i);
       }
-      if (i + 1 < i1) {
-        ApplyReflector(a_, ld_, i, span_, v, w_->beta[i], i + 1, i1 - i - 1);
+      // The reflector goes to the rest of the block: the panel's later columns and, in the last
+      // panel, column N. The squares of column i+1 in rows i+1..i+M come back summed; its entry
+      // in row i+1+M, its damping row, is still lambda.
+      if (i + 1 < i0 + kPanelBlock) {
+        sum = ApplyReflectorInPanel(a_, ld_, i, span_, v, w_->beta[i], i0);
       }
-    }
-    if (i1 == N_ && N_ % kPanelBlock != 0) {
-      // Column N shares this panel's block: it gets the panel here, running into the padding.
-      ApplyPanel(a_, ld_, i0, i1 - i0, span_, Reflector(i0), w_->beta.data() + i0, N_);
+      if (i + 1 < i1) {
+        sum += A(i + 1 + M, i + 1) * A(i + 1 + M, i + 1);
+      }
     }
     formed_.store(p + 1, std::memory_order_release);
-  }
-
-  void WaitForPanel(int p) {
-    for (int spins = 0; formed_.load(std::memory_order_acquire) <= p; ++spins) {
-      if (spins > 64) {
-        std::this_thread::yield();
-      }
-    }
   }
 
   DampedLeastSquaresWorkspace* w_;
@@ -402,9 +432,11 @@ class HouseholderPass {
   int N_;
   int span_;
   int panels_;
-  int lastBlock_;  // the block holding column N
-  int threads_;
-  std::atomic<int> formed_{0};  // panels whose reflectors are ready
+  int lastBlock_;                                  // the block holding column N
+  std::unique_ptr<std::atomic<int>[]> nextBlock_;  // per panel: the next block to claim
+  std::unique_ptr<std::atomic<int>[]> applied_;    // per block: panels applied to it
+  std::atomic<bool> firstClaimed_{false};          // panel 0 is being formed
+  std::atomic<int> formed_{0};                     // panels whose reflectors are ready
 };
 
 // Problems from this many unknowns use a second thread for the Householder pass.
@@ -414,16 +446,16 @@ void Triangularise(DampedLeastSquaresWorkspace* w, int threads) {
   if (threads == 0) {
     threads = w->N >= kParallelUnknowns && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
   }
-  HouseholderPass pass(w, threads > 1 ? 2 : 1);
+  HouseholderPass pass(w);
   if (threads == 1) {
-    pass.Run(0);
+    pass.Run();
     return;
   }
   if (w->helper == nullptr) {
     w->helper = std::make_unique<WorkerThread>();
   }
-  w->helper->Start([&pass] { pass.Run(1); });
-  pass.Run(0);
+  w->helper->Start([&pass] { pass.Run(); });
+  pass.Run();
   w->helper->Wait();
 }
 
