@@ -80,7 +80,7 @@ const WorstCase& TheWorstCase() {
   return *worstCase;
 }
 
-// Milliseconds per solve of the baseline, once it has run; 0 before.
+// Milliseconds per solve of the baseline once it has run (its fastest repetition); 0 before.
 double baselineMilliseconds = 0.0;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start, benchmark::State& state) {
@@ -103,7 +103,11 @@ void BM_SimultaneousWorstCaseBaseline(benchmark::State& state) {
         F.UnknownCount(), F.ResidualCount(), x.data(), F, DampedLeastSquaresOptions());
     benchmark::DoNotOptimize(x.data());
   }
-  baselineMilliseconds = MillisecondsSince(start, state);
+  // The fastest repetition, so that the speedups are not flattered by a slow one.
+  const double milliseconds = MillisecondsSince(start, state);
+  if (baselineMilliseconds == 0.0 || milliseconds < baselineMilliseconds) {
+    baselineMilliseconds = milliseconds;
+  }
   state.counters["evaluations"] = summary.evaluations;
   state.counters["N"] = F.UnknownCount();
   state.counters["M"] = F.ResidualCount();

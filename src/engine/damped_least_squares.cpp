@@ -238,42 +238,43 @@ __attribute__((target_clones("avx2", "default"))) double ApplyReflectorInPanel(
 }
 
 // Applies the reflectors first..first+count-1 of a panel (vectors at v + n * span, reflector
-// first+n spanning rows first+n..first+n+span-1, factors beta[n]) in order to the kPanelBlock
-// columns from c0. One pass over the rows per reflector: while reflector i updates a row, the
-// updated value also feeds the dot product of reflector i+1, whose rows start one later. Every
-// column sees exactly the operations of applying the reflectors one after the other.
-__attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
-                                                                  size_t ld,
-                                                                  int first,
-                                                                  int count,
-                                                                  int span,
-                                                                  const double* v,
-                                                                  const double* beta,
-                                                                  int c0) {
-  Lanes dot[kPanelVectors];
-  Lanes t[kPanelVectors];
+// first+n spanning rows first+n..first+n+span-1, factors beta[n]) in order to the kVectors *
+// kLaneCount columns from c0. One pass over the rows per reflector: while reflector i updates a
+// row, the updated value also feeds the dot product of reflector i+1, whose rows start one later.
+// Every column sees exactly the operations of applying the reflectors one after the other.
+template <int kVectors>
+inline __attribute__((always_inline)) void ApplyPanelLanes(double* a,
+                                                           size_t ld,
+                                                           int first,
+                                                           int count,
+                                                           int span,
+                                                           const double* v,
+                                                           const double* beta,
+                                                           int c0) {
+  Lanes dot[kVectors];
+  Lanes t[kVectors];
   auto row = [&](int k) { return reinterpret_cast<Lanes*>(a + k * ld + c0); };
-  for (int q = 0; q < kPanelVectors; ++q) {
+  for (int q = 0; q < kVectors; ++q) {
     dot[q] = Lanes{0.0, 0.0, 0.0, 0.0};
   }
   for (int k = 0; k < span; ++k) {
     const Lanes* r = row(first + k);
     const double vk = v[k];
-    for (int q = 0; q < kPanelVectors; ++q) {
+    for (int q = 0; q < kVectors; ++q) {
       dot[q] += r[q] * vk;
     }
   }
   for (int n = 0; n < count; ++n) {
     const int i = first + n;
     const double* vi = v + static_cast<size_t>(n) * span;
-    for (int q = 0; q < kPanelVectors; ++q) {
+    for (int q = 0; q < kVectors; ++q) {
       t[q] = beta[n] * dot[q];
     }
     if (n + 1 == count) {
       for (int k = 0; k < span; ++k) {
         Lanes* r = row(i + k);
         const double vk = vi[k];
-        for (int q = 0; q < kPanelVectors; ++q) {
+        for (int q = 0; q < kVectors; ++q) {
           r[q] = r[q] - t[q] * vk;
         }
       }
@@ -283,7 +284,7 @@ __attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
     {
       Lanes* r = row(i);
       const double vk = vi[0];
-      for (int q = 0; q < kPanelVectors; ++q) {
+      for (int q = 0; q < kVectors; ++q) {
         r[q] = r[q] - t[q] * vk;
         dot[q] = Lanes{0.0, 0.0, 0.0, 0.0};
       }
@@ -292,7 +293,7 @@ __attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
       Lanes* r = row(i + k);
       const double vk = vi[k];
       const double vnk = vn[k - 1];
-      for (int q = 0; q < kPanelVectors; ++q) {
+      for (int q = 0; q < kVectors; ++q) {
         const Lanes updated = r[q] - t[q] * vk;
         r[q] = updated;
         dot[q] += updated * vnk;
@@ -301,10 +302,33 @@ __attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
     {
       const Lanes* r = row(i + span);
       const double vnk = vn[span - 1];
-      for (int q = 0; q < kPanelVectors; ++q) {
+      for (int q = 0; q < kVectors; ++q) {
         dot[q] += r[q] * vnk;
       }
     }
+  }
+}
+
+// ApplyPanelLanes on the first `columns` columns from c0 (1 to kPanelBlock), rounded up to
+// whole vectors: the block holding column N needs only as many as reach it.
+__attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
+                                                                  size_t ld,
+                                                                  int first,
+                                                                  int count,
+                                                                  int span,
+                                                                  const double* v,
+                                                                  const double* beta,
+                                                                  int c0,
+                                                                  int columns) {
+  switch ((columns + kLaneCount - 1) / kLaneCount) {
+    case 1:
+      return ApplyPanelLanes<1>(a, ld, first, count, span, v, beta, c0);
+    case 2:
+      return ApplyPanelLanes<2>(a, ld, first, count, span, v, beta, c0);
+    case 3:
+      return ApplyPanelLanes<3>(a, ld, first, count, span, v, beta, c0);
+    default:
+      return ApplyPanelLanes<4>(a, ld, first, count, span, v, beta, c0);
   }
 }
 
@@ -384,8 +408,9 @@ class HouseholderPass {
   void ApplyPanelToBlock(int p, int block) {
     const int i0 = p * kPanelWidth;
     const int i1 = i0 + kPanelWidth < N_ ? i0 + kPanelWidth : N_;
-    ApplyPanel(
-        a_, ld_, i0, i1 - i0, span_, Reflector(i0), w_->beta.data() + i0, block * kPanelBlock);
+    const int c0 = block * kPanelBlock;
+    const int columns = N_ + 1 - c0 < kPanelBlock ? N_ + 1 - c0 : kPanelBlock;
+    ApplyPanel(a_, ld_, i0, i1 - i0, span_, Reflector(i0), w_->beta.data() + i0, c0, columns);
   }
 
   // Forms the reflectors of the columns of panel p, whose block has received every earlier panel,
