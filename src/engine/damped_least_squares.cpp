@@ -479,9 +479,12 @@ void Triangularise(DampedLeastSquaresWorkspace* w, int threads) {
   if (w->helper == nullptr) {
     w->helper = std::make_unique<WorkerThread>();
   }
-  w->helper->Start([&pass] { pass.Run(); });
+  // Without a second thread the calling thread simply claims every block itself.
+  const bool helped = w->helper->Start([&pass] { pass.Run(); });
   pass.Run();
-  w->helper->Wait();
+  if (helped) {
+    w->helper->Wait();
+  }
 }
 
 // Back substitution R delta = c with R, d and c of the Householder factor.

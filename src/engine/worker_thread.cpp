@@ -1,5 +1,6 @@
 #include "engine/worker_thread.h"
 
+#include <system_error>
 #include <utility>
 
 namespace tavrix {
@@ -16,16 +17,21 @@ WorkerThread::~WorkerThread() {
   thread_.join();
 }
 
-void WorkerThread::Start(std::function<void()> job) {
+bool WorkerThread::Start(std::function<void()> job) {
+  if (!thread_.joinable()) {
+    try {
+      thread_ = std::thread(&WorkerThread::Run, this);
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = std::move(job);
     busy_ = true;
   }
-  if (!thread_.joinable()) {
-    thread_ = std::thread(&WorkerThread::Run, this);
-  }
   changed_.notify_all();
+  return true;
 }
 
 void WorkerThread::Wait() {

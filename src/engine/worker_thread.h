@@ -16,8 +16,9 @@ class WorkerThread {
   WorkerThread& operator=(const WorkerThread&) = delete;
   ~WorkerThread();
 
-  // Hands `job` to the thread; the previous job must have been waited for.
-  void Start(std::function<void()> job);
+  // Hands `job` to the thread; the previous job must have been waited for. Returns false, with
+  // nothing started, when the system refuses a new thread.
+  bool Start(std::function<void()> job);
   // Returns once the job given to Start has finished.
   void Wait();
 
