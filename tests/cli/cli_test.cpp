@@ -137,7 +137,14 @@ TEST_F(CliFixture, HelpListsTheCommands) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("usage: tavrix-cli COMMAND ...\n", 0), 0u);
-  EXPECT_NE(run.out.find("orient relative --base METRES --elevation DEGREES"), std::string::npos);
+  for (const char* command : {"orient single",
+                              "orient simultaneous",
+                              "orient relative --base METRES --elevation DEGREES",
+                              "project",
+                              "dxf",
+                              "measure [--mode point|distance|area]"}) {
+    EXPECT_NE(run.out.find(std::string("\n  ") + command), std::string::npos) << command;
+  }
   EXPECT_EQ(run.err, "");
 }
 
