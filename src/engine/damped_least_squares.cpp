@@ -356,8 +356,8 @@ class HouseholderPass {
         span_(w->M + 1),
         panels_((w->N + kPanelWidth - 1) / kPanelWidth),
         lastBlock_(w->N / kPanelBlock),
-        nextBlock_(new std::atomic<int>[panels_ + 1]),
-        applied_(new std::atomic<int>[lastBlock_ + 1]) {
+        nextBlock_(w->passProgress.get()),
+        applied_(w->passProgress.get() + lastBlock_ + 1) {
     for (int p = 0; p < panels_; ++p) {
       nextBlock_[p].store(p + 1, std::memory_order_relaxed);
     }
@@ -457,32 +457,38 @@ class HouseholderPass {
   int N_;
   int span_;
   int panels_;
-  int lastBlock_;                                  // the block holding column N
-  std::unique_ptr<std::atomic<int>[]> nextBlock_;  // per panel: the next block to claim
-  std::unique_ptr<std::atomic<int>[]> applied_;    // per block: panels applied to it
-  std::atomic<bool> firstClaimed_{false};          // panel 0 is being formed
-  std::atomic<int> formed_{0};                     // panels whose reflectors are ready
+  int lastBlock_;                          // the block holding column N
+  std::atomic<int>* nextBlock_;            // per panel: the next block to claim
+  std::atomic<int>* applied_;              // per block: panels applied to it
+  std::atomic<bool> firstClaimed_{false};  // panel 0 is being formed
+  std::atomic<int> formed_{0};             // panels whose reflectors are ready
 };
 
 // Problems from this many unknowns use a second thread for the Householder pass.
 constexpr int kParallelUnknowns = 64;
 
-void Triangularise(DampedLeastSquaresWorkspace* w, int threads) {
+// Whether this run's Householder passes get a second thread (`threads` as in the options); the
+// thread is started here, before the iteration, and kept with the workspace.
+bool LaunchSecondThread(DampedLeastSquaresWorkspace* w, int threads) {
   if (threads == 0) {
     threads = w->N >= kParallelUnknowns && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
   }
-  HouseholderPass pass(w);
-  if (threads == 1) {
-    pass.Run();
-    return;
+  if (threads < 2) {
+    return false;
   }
   if (w->helper == nullptr) {
     w->helper = std::make_unique<WorkerThread>();
   }
-  // Without a second thread the calling thread simply claims every block itself.
-  const bool helped = w->helper->Start([&pass] { pass.Run(); });
+  return w->helper->Launch();
+}
+
+void Triangularise(DampedLeastSquaresWorkspace* w, bool twoThreads) {
+  HouseholderPass pass(w);
+  if (twoThreads) {
+    w->helper->Start([&pass] { pass.Run(); });
+  }
   pass.Run();
-  if (helped) {
+  if (twoThreads) {
     w->helper->Wait();
   }
 }
@@ -641,6 +647,11 @@ void DampedLeastSquaresWorkspace::Reserve(int residualCount, int unknownCount) {
   gradient.resize(n);
   factor.resize(n * n);
   rhs.resize(n);
+  const int progress = 2 * (N / kPanelBlock + 1);
+  if (progress > passProgressSize) {
+    passProgress = std::make_unique<std::atomic<int>[]>(progress);
+    passProgressSize = progress;
+  }
 }
 
 DampedLeastSquaresSummary SolveDampedLeastSquares(int N,
@@ -653,6 +664,7 @@ DampedLeastSquaresSummary SolveDampedLeastSquares(int N,
   DampedLeastSquaresWorkspace local;
   DampedLeastSquaresWorkspace* w = workspace != nullptr ? workspace : &local;
   w->Reserve(M, N);
+  const bool twoThreads = LaunchSecondThread(w, options.threads);
   const bool sparse = F.Dependents(0) != nullptr;
   const bool writes = report != nullptr && report->text != nullptr;
   const int evaluationLimit = kEvaluationsPerCell * M * N;
@@ -702,7 +714,7 @@ DampedLeastSquaresSummary SolveDampedLeastSquares(int N,
     iteration.central = central;
     iteration.lambda = lambda;
     BuildAugmentedSystem(w, lambda);
-    Triangularise(w, options.threads);
+    Triangularise(w, twoThreads);
     StepFromHouseholder(w);
 
     bool damped = false;  // a trial of this iteration was rejected

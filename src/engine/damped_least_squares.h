@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -141,6 +142,10 @@ class DampedLeastSquaresWorkspace {
   std::vector<double> gradient;    // g = J^T r (N)
   std::vector<double> factor;      // Cholesky factor, row-major N x N
   std::vector<double> rhs;         // transformed right-hand side c (N)
+  // Progress of the Householder pass, per column block: the next block to claim for the panel of
+  // that block, and the panels applied to the block (two counters each).
+  std::unique_ptr<std::atomic<int>[]> passProgress;
+  int passProgressSize = 0;
   std::unique_ptr<WorkerThread> helper;  // second thread of the Householder pass, once needed
 };
 

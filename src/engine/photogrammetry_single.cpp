@@ -204,7 +204,10 @@ void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
 
   analysisReport = kTitle;
   ModelParameters model = ModelParametersOf(photo.values);
+  // Sized once for the largest step, so that no step (and no pass of the calibration loop)
+  // allocates.
   DampedLeastSquaresWorkspace workspace;
+  workspace.Reserve(2 * observations.n, kMaxStepUnknowns);
   RunStep(kStep1, observations, &model, &analysisReport, &workspace);
   if (internalOrientation) {
     CalibrationLoop(observations, &model, &analysisReport, &workspace);

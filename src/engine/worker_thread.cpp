@@ -17,7 +17,7 @@ WorkerThread::~WorkerThread() {
   thread_.join();
 }
 
-bool WorkerThread::Start(std::function<void()> job) {
+bool WorkerThread::Launch() {
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread(&WorkerThread::Run, this);
@@ -25,13 +25,16 @@ bool WorkerThread::Start(std::function<void()> job) {
       return false;
     }
   }
+  return true;
+}
+
+void WorkerThread::Start(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = std::move(job);
     busy_ = true;
   }
   changed_.notify_all();
-  return true;
 }
 
 void WorkerThread::Wait() {

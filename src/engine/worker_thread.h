@@ -7,8 +7,8 @@
 
 namespace tavrix {
 
-// One background thread that runs one job at a time for its owner. The thread starts with the
-// first job and ends when the object is destroyed.
+// One background thread that runs one job at a time for its owner. The thread is started by
+// Launch and ends when the object is destroyed.
 class WorkerThread {
  public:
   WorkerThread() = default;
@@ -16,9 +16,10 @@ class WorkerThread {
   WorkerThread& operator=(const WorkerThread&) = delete;
   ~WorkerThread();
 
-  // Hands `job` to the thread; the previous job must have been waited for. Returns false, with
-  // nothing started, when the system refuses a new thread.
-  bool Start(std::function<void()> job);
+  // Starts the thread unless it runs already. Returns false when the system refuses a new thread.
+  bool Launch();
+  // Hands `job` to the launched thread; the previous job must have been waited for.
+  void Start(std::function<void()> job);
   // Returns once the job given to Start has finished.
   void Wait();
 

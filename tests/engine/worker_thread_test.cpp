@@ -12,11 +12,13 @@ TEST(WorkerThread, RunsEachJobOnItsOwnThreadBeforeWaitReturns) {
   WorkerThread worker;
   std::vector<int> done;
   std::thread::id ran;
+  ASSERT_TRUE(worker.Launch());
+  ASSERT_TRUE(worker.Launch());  // a second call keeps the running thread
   for (int job = 0; job < 3; ++job) {
-    ASSERT_TRUE(worker.Start([&done, &ran, job] {
+    worker.Start([&done, &ran, job] {
       ran = std::this_thread::get_id();
       done.push_back(job);
-    }));
+    });
     worker.Wait();
     EXPECT_EQ(done.size(), static_cast<size_t>(job + 1));
   }
