@@ -100,9 +100,16 @@ void CMainFrameState::OnPhotoWindowDestroyed(CMyTavrixDoc* document) {
   if (!documents_.empty()) {
     // Only a registered photo is removed by name: an unregistered window may carry the name of
     // another window's photo, which must stay.
-    if (document->registered == 0 || store_->RemovePhoto(document->title()) == 0) {
+    const int slot = document->registered == 0 ? -1 : store_->SlotOf(document->title());
+    if (slot < 0 || store_->RemovePhoto(document->title()) == 0) {
       store_->allRegistered = 1;
       switches.mayOpenPhoto = true;
+    } else {
+      for (ToolDialog* dialog : tools_) {
+        if (dialog != nullptr) {
+          dialog->OnPhotoRemoved(slot);
+        }
+      }
     }
   } else {
     store_->PhotoCount(false);

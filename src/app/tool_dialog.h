@@ -49,6 +49,10 @@ class ToolDialog {
   // for the management dialog by CMainFrameState::RefreshManagementDialog).
   virtual void Refresh() {}
 
+  // The registered photo of slot `slot` was closed: every later photo moved down one slot. Called
+  // whether or not the window exists.
+  virtual void OnPhotoRemoved(int slot) { (void)slot; }
+
   // The recorded points were replaced by a survey result file or forgotten (`cleared`) through
   // photo `photoName` while the window exists. The management dialog makes that photo its
   // photo, sets its caption, resets its page to 1 when `cleared`, and refreshes.

@@ -130,6 +130,17 @@ void CDialog_METRY1::OnPick(const std::string& photoName, int x, int y) {
   Show();
 }
 
+void CDialog_METRY1::OnPhotoRemoved(int slot) {
+  if (slot < 0 || slot >= kCameraCount) {
+    return;
+  }
+  for (int camera = slot; camera + 1 < kCameraCount; ++camera) {
+    (*picks_)[static_cast<size_t>(camera)] = (*picks_)[static_cast<size_t>(camera) + 1];
+  }
+  (*picks_)[kCameraCount - 1] = MeasurementPickTexts();
+  Show();
+}
+
 void CDialog_METRY1::OnTabChanged(int page) {
   if (page >= 0 && page < kPageCount) {
     currentPage_ = page;

@@ -97,6 +97,9 @@ class CDialog_METRY1 final : public ToolDialog {
   // x and y, or both its fields emptied when either is negative, and its page is shown. A
   // photo that is not registered changes no field.
   void OnPick(const std::string& photoName, int x, int y) override;
+  // The pick fields follow the photos: those of the closed photo's camera go, every later
+  // camera's move down one, so that no pick is measured with another photo's orientation.
+  void OnPhotoRemoved(int slot) override;
 
   // ---- User events ----
 

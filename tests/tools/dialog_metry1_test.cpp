@@ -6,6 +6,7 @@
 #include "store/data.h"
 #include "support/shell_fakes.h"
 #include "support/stereo_pair.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,33 @@ TEST_F(DialogMetry1Test, PickFillsTheFieldsOfItsCameraAndShowsItsPage) {
   shell_.state->DispatchPick("other", 5, 5);
   EXPECT_EQ(dialog_->Caption(), "座標計測：ｶﾒﾗNo. 0: other");
   EXPECT_EQ(dialog_->PickX(1), "     7");
+}
+
+TEST_F(DialogMetry1Test, PicksMoveWithThePhotosWhenAPhotoWindowCloses) {
+  // A third photo, one base further right, takes slot 2; then "right" (slot 1) is closed.
+  const ScenePhoto far = support::StereoPhoto("far", 3.0);
+  AddPhotoWindow(far);
+  shell_.state->OpenToolDialog(ToolDialogKind::kMeasurement);  // a new photo closed it
+  ASSERT_TRUE(dialog_->IsWindowOpen());
+  const StereoPick p = kQuadrangle[1];
+  PickBoth(p);
+  shell_.state->DispatchPick("far", p.imageX - 2 * p.disparity, p.imageY);
+  ASSERT_EQ(dialog_->PickX(3), Format("%6i", p.imageX - 2 * p.disparity));
+
+  shell_.frame.ClosePhotoWindow(shell_.frame.windows[1]->document.get());
+  ASSERT_EQ(store()->SlotOf("far"), 1);
+  EXPECT_EQ(dialog_->PickX(1), Format("%6i", p.imageX));
+  EXPECT_EQ(dialog_->PickX(2), Format("%6i", p.imageX - 2 * p.disparity));
+  EXPECT_EQ(dialog_->PickY(2), Format("%6i", p.imageY));
+  EXPECT_EQ(dialog_->PickX(3), "");
+
+  // Measured from "left" and "far", the point is where both see it.
+  const GroundPoint truth = support::StereoPoint(left_, p.imageX, p.imageY, p.disparity);
+  ASSERT_TRUE(dialog_->OnMeasureClicked());
+  ASSERT_EQ(SequenceCount(), 1);
+  EXPECT_NEAR(sequence_[0].X, truth.X, 1e-3);
+  EXPECT_NEAR(sequence_[0].Y, truth.Y, 1e-3);
+  EXPECT_NEAR(sequence_[0].Z, truth.Z, 1e-3);
 }
 
 TEST(DialogMetry1Ids, PickFieldsCarryTheResourceIds) {
