@@ -83,6 +83,13 @@ TEST(DialogMetry1Window, BindsCaptionPicksPagesAndButtonsToItsLogic) {
   QTest::mouseClick(Child<QPushButton>(window, QStringLiteral("button1009")), Qt::LeftButton);
   EXPECT_EQ(cameraTwoX->text().toStdString(), "");
 
+  // Closing the first photo moves the second one's pick to camera 1 on screen.
+  shell.state->DispatchPick("b.jpg", 321, 54);
+  CMyTavrixDoc* first = shell.frame.windows.front()->document.get();
+  shell.frame.ClosePhotoWindow(first);
+  EXPECT_EQ(Child<QLineEdit>(window, QStringLiteral("pick1000"))->text().toStdString(), "   321");
+  EXPECT_EQ(cameraTwoX->text().toStdString(), "");
+
   // Enter does nothing; 戻る closes the window and hides the measurement points.
   QTest::keyClick(window, Qt::Key_Return);
   EXPECT_TRUE(dialog.IsWindowOpen());
