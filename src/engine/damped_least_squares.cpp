@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <type_traits>
 
 namespace tavrix {
 namespace {
@@ -173,6 +174,26 @@ typedef double Lanes __attribute__((vector_size(32), aligned(8)));
 constexpr int kLaneCount = 4;
 constexpr int kPanelVectors = kPanelBlock / kLaneCount;
 
+// The kernels below, their dispatch and its lambdas are inlined into the target_clones functions,
+// so that each clone compiles them for its own instruction set.
+#define TAVRIX_ALWAYS_INLINE __attribute__((always_inline))
+
+// Calls f with std::integral_constant<int, n> for n = vectors (1 to kPanelVectors): the kernels
+// take their number of vectors at compile time so that their sums stay in registers.
+template <typename F>
+inline TAVRIX_ALWAYS_INLINE auto WithVectorCount(int vectors, F&& f) {
+  switch (vectors) {
+    case 1:
+      return f(std::integral_constant<int, 1>());
+    case 2:
+      return f(std::integral_constant<int, 2>());
+    case 3:
+      return f(std::integral_constant<int, 3>());
+    default:
+      return f(std::integral_constant<int, kPanelVectors>());
+  }
+}
+
 // Applies reflector i (I - beta v v^T, v spanning rows i..i+span-1) to the lanes of a panel's
 // block (columns c0..c0+kPanelBlock-1) from vector kFirst on. Lanes of columns up to i compute
 // on entries below the diagonal, which the reflectors have already been copied from and nobody
@@ -181,7 +202,7 @@ constexpr int kPanelVectors = kPanelBlock / kLaneCount;
 // the new entries in rows i+1..i+span-1 are summed in ascending row order, lane by lane: the
 // start of the norm of column i+1. Returns that lane (`nextLane`, counted from c0).
 template <int kFirst>
-inline __attribute__((always_inline)) double ReflectPanel(
+inline TAVRIX_ALWAYS_INLINE double ReflectPanel(
     double* a, size_t ld, int i, int span, const double* v, double beta, int c0, int nextLane) {
   constexpr int kCount = kPanelVectors - kFirst;
   Lanes dot[kCount];
@@ -225,16 +246,10 @@ inline __attribute__((always_inline)) double ReflectPanel(
 __attribute__((target_clones("avx2", "default"))) double ApplyReflectorInPanel(
     double* a, size_t ld, int i, int span, const double* v, double beta, int c0) {
   const int nextLane = i + 1 - c0;
-  switch (nextLane / kLaneCount) {
-    case 0:
-      return ReflectPanel<0>(a, ld, i, span, v, beta, c0, nextLane);
-    case 1:
-      return ReflectPanel<1>(a, ld, i, span, v, beta, c0, nextLane);
-    case 2:
-      return ReflectPanel<2>(a, ld, i, span, v, beta, c0, nextLane);
-    default:
-      return ReflectPanel<3>(a, ld, i, span, v, beta, c0, nextLane);
-  }
+  return WithVectorCount(
+      kPanelVectors - nextLane / kLaneCount, [&](auto count) TAVRIX_ALWAYS_INLINE {
+        return ReflectPanel<kPanelVectors - count()>(a, ld, i, span, v, beta, c0, nextLane);
+      });
 }
 
 // Applies the reflectors first..first+count-1 of a panel (vectors at v + n * span, reflector
@@ -243,14 +258,14 @@ __attribute__((target_clones("avx2", "default"))) double ApplyReflectorInPanel(
 // row, the updated value also feeds the dot product of reflector i+1, whose rows start one later.
 // Every column sees exactly the operations of applying the reflectors one after the other.
 template <int kVectors>
-inline __attribute__((always_inline)) void ApplyPanelLanes(double* a,
-                                                           size_t ld,
-                                                           int first,
-                                                           int count,
-                                                           int span,
-                                                           const double* v,
-                                                           const double* beta,
-                                                           int c0) {
+inline TAVRIX_ALWAYS_INLINE void ApplyPanelLanes(double* a,
+                                                 size_t ld,
+                                                 int first,
+                                                 int count,
+                                                 int span,
+                                                 const double* v,
+                                                 const double* beta,
+                                                 int c0) {
   Lanes dot[kVectors];
   Lanes t[kVectors];
   auto row = [&](int k) { return reinterpret_cast<Lanes*>(a + k * ld + c0); };
@@ -320,16 +335,9 @@ __attribute__((target_clones("avx2", "default"))) void ApplyPanel(double* a,
                                                                   const double* beta,
                                                                   int c0,
                                                                   int columns) {
-  switch ((columns + kLaneCount - 1) / kLaneCount) {
-    case 1:
-      return ApplyPanelLanes<1>(a, ld, first, count, span, v, beta, c0);
-    case 2:
-      return ApplyPanelLanes<2>(a, ld, first, count, span, v, beta, c0);
-    case 3:
-      return ApplyPanelLanes<3>(a, ld, first, count, span, v, beta, c0);
-    default:
-      return ApplyPanelLanes<4>(a, ld, first, count, span, v, beta, c0);
-  }
+  WithVectorCount((columns + kLaneCount - 1) / kLaneCount, [&](auto vectors) TAVRIX_ALWAYS_INLINE {
+    ApplyPanelLanes<vectors()>(a, ld, first, count, span, v, beta, c0);
+  });
 }
 
 // Householder triangularisation of [J r; lambda*I 0]. Reflection i spans rows i..i+M only: the
