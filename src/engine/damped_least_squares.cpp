@@ -21,10 +21,10 @@ constexpr double kDiagonalIncrement = 1.25;  // 1 + 1.25 = 1.5^2: B stays J^T J 
 constexpr double kDampingLimit = 1e6;
 constexpr int kEvaluationsPerCell = 400;  // evaluation limit 400 * M * N
 
-// The Householder pass forms kPanelWidth reflectors, then passes them over the remaining columns
-// kPanelBlock at a time: the dot products and factors of a block stay in registers and its rows
-// in cache while the whole panel passes over it.
-constexpr int kPanelWidth = 16;
+// The Householder pass cuts the columns into blocks of kPanelBlock. It forms the reflectors of a
+// block together (a panel), then passes them over the remaining columns a block at a time: the
+// dot products and factors of a block stay in registers and its rows in cache while the whole
+// panel passes over it.
 constexpr int kPanelBlock = 16;
 
 // Views the workspace as the matrices of one run.
@@ -362,7 +362,7 @@ class HouseholderPass {
         ld_(static_cast<size_t>(w->ld)),
         N_(w->N),
         span_(w->M + 1),
-        panels_((w->N + kPanelWidth - 1) / kPanelWidth),
+        panels_((w->N + kPanelBlock - 1) / kPanelBlock),
         lastBlock_(w->N / kPanelBlock),
         nextBlock_(w->passProgress.get()),
         applied_(w->passProgress.get() + lastBlock_ + 1) {
@@ -400,8 +400,6 @@ class HouseholderPass {
   }
 
  private:
-  static_assert(kPanelWidth == kPanelBlock, "a panel is one column block");
-
   static void WaitUntil(const std::atomic<int>& counter, int value) {
     for (int spins = 0; counter.load(std::memory_order_acquire) < value; ++spins) {
       if (spins > 64) {
@@ -411,11 +409,13 @@ class HouseholderPass {
   }
 
   double& A(int k, int c) { return a_[k * ld_ + c]; }
+  // One past the last column of the panel that starts at column i0.
+  int PanelEnd(int i0) const { return i0 + kPanelBlock < N_ ? i0 + kPanelBlock : N_; }
   double* Reflector(int i) { return w_->reflectors.data() + static_cast<size_t>(i) * span_; }
 
   void ApplyPanelToBlock(int p, int block) {
-    const int i0 = p * kPanelWidth;
-    const int i1 = i0 + kPanelWidth < N_ ? i0 + kPanelWidth : N_;
+    const int i0 = p * kPanelBlock;
+    const int i1 = PanelEnd(i0);
     const int c0 = block * kPanelBlock;
     const int columns = N_ + 1 - c0 < kPanelBlock ? N_ + 1 - c0 : kPanelBlock;
     ApplyPanel(a_, ld_, i0, i1 - i0, span_, Reflector(i0), w_->beta.data() + i0, c0, columns);
@@ -424,8 +424,8 @@ class HouseholderPass {
   // Forms the reflectors of the columns of panel p, whose block has received every earlier panel,
   // and publishes them.
   void FormPanel(int p) {
-    const int i0 = p * kPanelWidth;
-    const int i1 = i0 + kPanelWidth < N_ ? i0 + kPanelWidth : N_;
+    const int i0 = p * kPanelBlock;
+    const int i1 = PanelEnd(i0);
     const int M = span_ - 1;
     double sum = 0.0;  // sum of squares of column i over rows i..i+M
     for (int k = i0; k <= i0 + M; ++k) {
