@@ -71,7 +71,9 @@ class CPhotogrammetry final {
   // Converts between a pixel position (whole pixels from the top-left corner, y downwards) and
   // image-plane coordinates (mm from the image centre (cx0, cy0), y upwards).
   // @param toImagePlane  true: reads *imageX, *imageY and writes *x, *y; false: the reverse, the
-  //                      pixel values truncated towards zero (-0.7 becomes 0)
+  //                      pixel values truncated towards zero (-0.7 becomes 0); a position that
+  //                      is not finite or lies beyond kMaxPixelCoordinate gives the "no pixel"
+  //                      pair (kNoPixel, kNoPixel) (TruncateToPixelPair)
   // @param cw, ch        sensor width and height (mm); cx0, cy0 image centre from the left and top
   //                      sensor edges (mm); imageWidth, imageHeight image size (pixels)
   static void ConvertImagePosition(bool toImagePlane,
@@ -96,7 +98,9 @@ class CPhotogrammetry final {
 
   // Projects ground point (X, Y, Z) into the registered photo `name` and writes the pixel pair,
   // fractions discarded towards zero. Uses the store given at construction. A name that is not
-  // registered (or no store) yields the "no pixel" pair (-999, -999).
+  // registered (or no store), a ground point with a coordinate that is not finite, and a
+  // projection that is not finite or lies beyond kMaxPixelCoordinate yield the "no pixel" pair
+  // (-999, -999).
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
 

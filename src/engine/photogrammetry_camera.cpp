@@ -1,8 +1,8 @@
 // Camera model: collinearity with distortion correction of the observation, and the pixel <->
 // image-plane mapping.
 #include "engine/photogrammetry.h"
+#include "engine/pixel.h"
 #include "engine/rotation.h"
-#include "engine/truncate.h"
 
 #include <cmath>
 
@@ -81,8 +81,7 @@ void CPhotogrammetry::ConvertImagePosition(bool toImagePlane,
     *x = cw / width * *imageX - cx0;
     *y = cy0 - ch / height * *imageY;
   } else {
-    *imageX = TruncateToInt((cx0 + *x) * width / cw);
-    *imageY = TruncateToInt((cy0 - *y) * height / ch);
+    TruncateToPixelPair((cx0 + *x) * width / cw, (cy0 - *y) * height / ch, imageX, imageY);
   }
 }
 

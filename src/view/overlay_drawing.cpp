@@ -17,13 +17,18 @@ class OverlayBuilder {
   OverlayBuilder(const OverlayMetrics& metrics, double zoom, std::vector<OverlayItem>* items)
       : metrics_(metrics), zoom_(zoom), items_(items) {}
 
+  // Positions enter the drawing through ImageToWindow only: a point without a window position
+  // is left out, and every other one lies within kMaxPixelCoordinate, so the offsets below stay
+  // far inside the int range.
   void Circle(OverlayPen pen, int imageX, int imageY) {
-    const PixelPoint p = ImageToWindow(imageX, imageY, zoom_);
+    PixelPoint p;
+    if (!ImageToWindow(imageX, imageY, zoom_, &p)) return;
     Add(OverlayShape::kCircle, pen, p.x, p.y, metrics_.circleRadius, 0, nullptr);
   }
 
   void Label(OverlayPen pen, int imageX, int imageY, int number) {
-    const PixelPoint p = ImageToWindow(imageX, imageY, zoom_);
+    PixelPoint p;
+    if (!ImageToWindow(imageX, imageY, zoom_, &p)) return;
     items_->push_back({OverlayShape::kText,
                        pen,
                        p.x + metrics_.labelOffsetX,
@@ -44,8 +49,9 @@ class OverlayBuilder {
   }
 
   void Line(OverlayPen pen, int fromX, int fromY, int toX, int toY) {
-    const PixelPoint a = ImageToWindow(fromX, fromY, zoom_);
-    const PixelPoint b = ImageToWindow(toX, toY, zoom_);
+    PixelPoint a;
+    PixelPoint b;
+    if (!ImageToWindow(fromX, fromY, zoom_, &a) || !ImageToWindow(toX, toY, zoom_, &b)) return;
     Add(OverlayShape::kLine, pen, a.x, a.y, b.x, b.y, nullptr);
   }
 
@@ -122,19 +128,29 @@ void AddAxisLayer(const OverlayData& data,
                   const OverlayMetrics& metrics,
                   double zoom,
                   OverlayBuilder* builder) {
+  // An axis point that was not projected (kNoPixel) is not on this photo, like any other point:
+  // no line reaches it.
   const AxisImagePoints& axis = data.axisImagePoints;
-  const PixelPoint origin = ImageToWindow(axis.x[0], axis.y[0], zoom);
+  PixelPoint origin;
+  const bool originShown =
+      OnPhoto(axis.x[0], axis.y[0]) && ImageToWindow(axis.x[0], axis.y[0], zoom, &origin);
   static const char* const kLetters[] = {"X", "Y", "Z"};
-  for (int end = 1; end <= 3; ++end) {
-    const PixelPoint tip =
-        ImageToWindow(axis.x[static_cast<size_t>(end)], axis.y[static_cast<size_t>(end)], zoom);
+  for (int end = 1; end <= 3 && originShown; ++end) {
+    const int endX = axis.x[static_cast<size_t>(end)];
+    const int endY = axis.y[static_cast<size_t>(end)];
+    PixelPoint tip;
+    if (!OnPhoto(endX, endY) || !ImageToWindow(endX, endY, zoom, &tip)) {
+      continue;
+    }
     builder->WindowLine(OverlayPen::kAxes, origin.x, origin.y, tip.x, tip.y);
-    const double distance = std::hypot(tip.x - origin.x, tip.y - origin.y);
+    // In double: the two ends may lie on opposite sides of the pixel range.
+    const double distance =
+        std::hypot(static_cast<double>(tip.x) - origin.x, static_cast<double>(tip.y) - origin.y);
     if (distance > metrics.axisLetterDistance) {
       builder->Letter(OverlayPen::kAxes, tip, kLetters[end - 1]);
     }
   }
-  if (switches.connectAxis && data.recordedPointCount > 0) {
+  if (switches.connectAxis && data.recordedPointCount > 0 && originShown) {
     const ProjectedRecordedPoint& last =
         data.recordedPoints[static_cast<size_t>(data.recordedPointCount - 1)];
     if (OnPhoto(last.imageX, last.imageY)) {
@@ -161,8 +177,9 @@ void BuildOverlay(const OverlayInput& input,
     }
     builder.Circle(OverlayPen::kPick, input.pickPosition.x, input.pickPosition.y);
   }
-  if (switches.showPhotoCentre) {
-    const PixelPoint centre = ImageToWindow(input.photoCentre.x, input.photoCentre.y, input.zoom);
+  PixelPoint centre;
+  if (switches.showPhotoCentre &&
+      ImageToWindow(input.photoCentre.x, input.photoCentre.y, input.zoom, &centre)) {
     builder.WindowLine(OverlayPen::kControlPoints,
                        centre.x - metrics.crossHalf,
                        centre.y,

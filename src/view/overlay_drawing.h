@@ -69,7 +69,10 @@ struct OverlayInput {
 //   (showRecordedPoints, with showRecordedCircles and showRecordedNumbers), the orientation
 //   points (showControlPoints) and the axes (showAxes, with connectAxis).
 // A point whose image position has a coordinate kNoPixel is not on this photo and gets no circle,
-// label or lines of its own; a line to a linked point that is not on this photo is left out too.
+// label or lines of its own; a line to a linked point that is not on this photo is left out too,
+// and so is an axis line to an axis point that was not projected. A position that has no window
+// position (ImageToWindow: beyond kMaxPixelCoordinate) is left out the same way, so every item
+// lies within that range plus the metrics' offsets.
 // Labels are "%1i" of the 1-based point index (the point's own number for orientation points).
 void BuildOverlay(const OverlayInput& input,
                   const OverlayMetrics& metrics,

@@ -1,33 +1,46 @@
 #include "view/view_geometry.h"
 
+#include "engine/pixel.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tavrix {
 namespace {
 
-// Discards the fraction towards zero, as a conversion of a double to int does.
-int Truncate(double value) { return static_cast<int>(std::trunc(value)); }
+// A length or scroll offset in window pixels, the fraction discarded towards zero. One that has
+// no pixel (a zoom the view never sets) is held at the pixel limit, on its own side of zero.
+int TruncateLength(double value) {
+  int length = 0;
+  if (TruncateToPixel(value, &length)) return length;
+  if (value > 0.0) return kMaxPixelCoordinate;
+  return value < 0.0 ? -kMaxPixelCoordinate : 0;
+}
 
 int ZoomScrollAxis(int scroll, int client, int total, double oldZoom, double newZoom) {
   const int halfClient = client / 2;
-  const int centreImage = Truncate((scroll + halfClient) / oldZoom);
-  const int keepCentre = std::max(0, Truncate(centreImage * newZoom - halfClient));
-  const int lastStart = Truncate(total * (newZoom / oldZoom) - client);
+  const double centreImage = TruncateLength((static_cast<double>(scroll) + halfClient) / oldZoom);
+  const int keepCentre = std::max(0, TruncateLength(centreImage * newZoom - halfClient));
+  const int lastStart = TruncateLength(total * (newZoom / oldZoom) - client);
   return std::min(keepCentre, lastStart);
 }
 
 }  // namespace
 
-PixelPoint ImageToWindow(int imageX, int imageY, double zoom) {
-  return {Truncate(imageX * zoom), Truncate(imageY * zoom)};
+bool ImageToWindow(int imageX, int imageY, double zoom, PixelPoint* window) {
+  return TruncateToPixelPair(imageX * zoom, imageY * zoom, &window->x, &window->y);
 }
 
 PixelPoint WindowToImage(int clientX, int clientY, int scrollX, int scrollY, double zoom) {
-  return {Truncate((clientX + scrollX) / zoom), Truncate((clientY + scrollY) / zoom)};
+  PixelPoint image;
+  TruncateToPixelPair((static_cast<double>(clientX) + scrollX) / zoom,
+                      (static_cast<double>(clientY) + scrollY) / zoom,
+                      &image.x,
+                      &image.y);
+  return image;
 }
 
-int ZoomedLength(int imageLength, double zoom) { return Truncate(imageLength * zoom); }
+int ZoomedLength(int imageLength, double zoom) { return TruncateLength(imageLength * zoom); }
 
 PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, double newZoom) {
   return {

@@ -25,14 +25,17 @@ inline constexpr int kScrollPageStep = 100;  // window pixels per page step of a
 inline constexpr int kScrollLineStep = 10;   // window pixels per arrow step
 
 // Position in the scrolled drawing of image pixel (imageX, imageY):
-// (trunc(imageX * zoom), trunc(imageY * zoom)), fractions discarded towards zero.
-PixelPoint ImageToWindow(int imageX, int imageY, double zoom);
+// (trunc(imageX * zoom), trunc(imageY * zoom)), fractions discarded towards zero, into *window.
+// A position beyond kMaxPixelCoordinate (or a zoom that is not finite) has no window position:
+// returns false with *window (kNoPixel, kNoPixel), and the drawing leaves the point out.
+bool ImageToWindow(int imageX, int imageY, double zoom, PixelPoint* window);
 
 // Image pixel under client point (clientX, clientY) with the view scrolled to
-// (scrollX, scrollY): (trunc((clientX + scrollX) / zoom), trunc((clientY + scrollY) / zoom)).
+// (scrollX, scrollY): (trunc((clientX + scrollX) / zoom), trunc((clientY + scrollY) / zoom)); the
+// "no pixel" pair (kNoPixel, kNoPixel) when that is not finite or beyond kMaxPixelCoordinate.
 PixelPoint WindowToImage(int clientX, int clientY, int scrollX, int scrollY, double zoom);
 
-// Size of the zoomed drawing: trunc(imageSize * zoom).
+// Size of the zoomed drawing: trunc(imageSize * zoom), held at kMaxPixelCoordinate.
 int ZoomedLength(int imageLength, double zoom);
 
 // The scroll position that keeps the image point at the client centre in place when the zoom

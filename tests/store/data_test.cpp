@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -631,6 +632,50 @@ TEST(GroundToPixel, ProjectsIntoTheNamedPhotoAndMarksUnknownNames) {
   storeless->GroundToPixel("a.jpg", 1.0, 2.0, 0.0, &imageX, &imageY);
   EXPECT_EQ(imageX, -999);
   EXPECT_EQ(imageY, -999);
+}
+
+// A position that is not finite or lies beyond the pixel range has no pixel: the "no pixel"
+// pair, the same for the drawing, the marks and the command line.
+TEST(GroundToPixel, PositionsWithoutAPixelGiveTheNoPixelPair) {
+  const double kNan = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double X, Y, Z;
+  };
+  const Case kCases[] = {
+      {"NanX", kNan, 2.0, 0.0},
+      {"InfiniteY", 1.0, kInf, 0.0},
+      {"NegativeInfiniteZ", 1.0, 2.0, -kInf},
+      {"HugeX", 1e300, 2.0, 0.0},
+      {"BeyondThePixelRange", 0.0, 1e6, 0.0},  // about 2.6e8 pixels up
+      {"BeyondTheIntRange", -1e9, 0.0, 0.0},
+      {"OnThePlaneThroughTheProjectionCentre", 1.0, 2.0, 10.0},
+  };
+  StoreWithEngine fixture;
+  fixture.store->AddPhoto("a.jpg", NadirCamera());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int imageX = 0;
+    int imageY = 0;
+    fixture.engine->GroundToPixel("a.jpg", c.X, c.Y, c.Z, &imageX, &imageY);
+    EXPECT_EQ(imageX, -999);
+    EXPECT_EQ(imageY, -999);
+  }
+
+  // A camera whose values give no finite pixel, and its recorded points as the overlay reads
+  // them.
+  PhotoEntry flat = NadirCamera();
+  flat.cw = 0.0;
+  fixture.store->AddPhoto("flat.jpg", flat);
+  RecordedPoint point;
+  point.X = 1.0;
+  ASSERT_EQ(fixture.store->SetRecordedPoints("flat.jpg", RecordedTransform(), 1, &point), 1);
+  auto overlay = std::make_unique<OverlayData>();
+  std::string name = "flat.jpg";
+  ASSERT_EQ(fixture.store->GetOverlayData(-1, &name, overlay.get()), 1);
+  EXPECT_EQ(overlay->recordedPoints[0].imageX, -999);
+  EXPECT_EQ(overlay->recordedPoints[0].imageY, -999);
 }
 
 TEST(GroundToPixel, UsesTheOrientationInDegrees) {

@@ -1,10 +1,12 @@
 #include "view/overlay_drawing.h"
 
 #include "app/display_switches.h"
+#include "engine/pixel.h"
 #include "store/records.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,47 @@ TEST(OverlayDrawing, AxisLettersOnlyForEndsFartherThanFifteenPixels) {
                                       "line axes 100,100 100,16",
                                       "text axes 110,1 0,0 Z",
                                       "line recorded 50,60 100,100"}));
+}
+
+// Positions anywhere in the int range, as a file or a typed field can give them, at the largest
+// zoom: a point beyond the pixel range is left out with its label and lines, one just inside is
+// drawn with its offsets, and no arithmetic overflows (UBSan checks every addition). An axis end
+// that was not projected gets no line either.
+TEST(OverlayDrawing, PositionsAtTheEndsOfTheIntRangeAreLeftOutWithoutOverflow) {
+  OverlayFixture overlay;
+  overlay.input.zoom = 5.0;
+  overlay.input.pickPosition = {INT_MIN, INT_MAX};
+  overlay.input.photoCentre = {INT_MAX, 0};
+  overlay.switches.showPhotoCentre = true;
+  overlay.switches.showMeasurement = true;
+  overlay.switches.showRecordedPoints = true;
+  overlay.switches.showRecordedNumbers = true;
+  overlay.switches.showControlPoints = true;
+  overlay.switches.showAxes = true;
+  overlay.switches.connectAxis = true;
+  OverlayData& data = *overlay.data;
+  const int edge = kMaxPixelCoordinate / 5;  // drawn at exactly the pixel limit
+  data.measurementPointCount = 2;
+  data.measurementMarks[0] = {INT_MIN + 1, INT_MIN + 1, 1, {1}};
+  data.measurementMarks[1] = {10, 20, 1, {0}};
+  data.recordedPointCount = 3;
+  data.recordedPoints[0] = {INT_MAX, -edge, 1, {1}};
+  data.recordedPoints[1] = {edge, -edge, 1, {0}};
+  data.recordedPoints[2] = {INT_MAX - 1, INT_MIN + 2, 0, {}};
+  data.controlPointCount = 2;
+  data.controlPoints[0] = {INT_MAX, INT_MAX, INT_MIN, 0.0, 0.0, 0.0};
+  data.controlPoints[1] = {INT_MIN, -edge, edge, 0.0, 0.0, 0.0};
+  data.axisImagePoints.x = {edge, kNoPixel, -edge, edge};  // X end not projected
+  data.axisImagePoints.y = {-edge, kNoPixel, edge, INT_MAX};
+  EXPECT_EQ(overlay.Build(),
+            (std::vector<std::string>{"circle measure 50,100 5,0",
+                                      "text measure 60,85 0,0 2",
+                                      "circle recorded 16777215,-16777215 5,0",
+                                      "text recorded 16777225,-16777230 0,0 2",
+                                      "circle control -16777215,16777215 5,0",
+                                      "text control -16777205,16777200 0,0 -2147483648",
+                                      "line axes 16777215,-16777215 -16777215,16777215",
+                                      "text axes -16777205,16777200 0,0 Y"}));
 }
 
 }  // namespace

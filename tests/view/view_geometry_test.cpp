@@ -1,6 +1,11 @@
 #include "view/view_geometry.h"
 
+#include "engine/pixel.h"
+#include "store/records.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace tavrix {
 namespace {
@@ -43,10 +48,40 @@ TEST(ViewGeometry, MappingTruncatesTowardsZero) {
   const PixelPoint scrolled = WindowToImage(10, 20, 2490, 1580, 2.0);
   EXPECT_EQ(scrolled.x, 1250);
   EXPECT_EQ(scrolled.y, 800);
-  const PixelPoint drawn = ImageToWindow(102, -999, 0.4);
+  PixelPoint drawn;
+  EXPECT_TRUE(ImageToWindow(102, -999, 0.4, &drawn));
   EXPECT_EQ(drawn.x, 40);    // 40.8
   EXPECT_EQ(drawn.y, -399);  // -399.6 towards zero
   EXPECT_EQ(ZoomedLength(6000, 0.4), 2400);
+}
+
+// Positions beyond the pixel range, at any int and zoom, have no pixel instead of overflowing.
+TEST(ViewGeometry, PositionsBeyondThePixelRangeHaveNoPixel) {
+  PixelPoint drawn{1, 2};
+  EXPECT_FALSE(ImageToWindow(INT_MAX, 100, 5.0, &drawn));
+  EXPECT_EQ(drawn.x, kNoPixel);
+  EXPECT_EQ(drawn.y, kNoPixel);
+  EXPECT_FALSE(ImageToWindow(100, INT_MIN, 0.4, &drawn));
+  EXPECT_FALSE(ImageToWindow(kMaxPixelCoordinate, 0, 1.5, &drawn));
+  EXPECT_TRUE(ImageToWindow(kMaxPixelCoordinate, -kMaxPixelCoordinate, 1.0, &drawn));
+  EXPECT_EQ(drawn.x, kMaxPixelCoordinate);
+  EXPECT_EQ(drawn.y, -kMaxPixelCoordinate);
+
+  const PixelPoint click = WindowToImage(INT_MAX, 10, INT_MAX, 0, 1e-9);
+  EXPECT_EQ(click.x, kNoPixel);
+  EXPECT_EQ(click.y, kNoPixel);
+  const PixelPoint atZeroZoom = WindowToImage(0, 10, 0, 0, 0.0);  // 0/0 and 10/0
+  EXPECT_EQ(atZeroZoom.x, kNoPixel);
+  EXPECT_EQ(ZoomedLength(INT_MAX, 5.0), kMaxPixelCoordinate);
+
+  ScrollGeometry geometry;
+  geometry.totalWidth = INT_MAX;
+  geometry.totalHeight = 2000;
+  geometry.clientWidth = 1000;
+  geometry.clientHeight = 800;
+  geometry.scrollX = INT_MAX - 1000;
+  const PixelPoint scroll = ZoomScrollPosition(geometry, 1e-6, 5.0);
+  EXPECT_EQ(scroll.x, kMaxPixelCoordinate);
 }
 
 }  // namespace
