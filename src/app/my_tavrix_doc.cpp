@@ -132,7 +132,9 @@ void CMyTavrixDoc::OnDxfSave() {
     settings.dxfFaces = frame_->switches.dxfFaces;
     settings.dxfLines = frame_->switches.dxfLines;
     settings.dxfDelaunay = frame_->switches.dxfDelaunay;
-    written = WriteFileAtomically(path, BuildDxfText(points, settings), &error);
+    // A coordinate that is not finite has no DXF spelling: nothing is written.
+    written = DxfPointsFinite(points) &&
+              WriteFileAtomically(path, BuildDxfText(points, settings), &error);
   }
   if (!written) {
     frame_->messages()->ShowMessage(FileSaveErrorMessage(path));

@@ -54,7 +54,9 @@ class CMyTavrixDoc final {
   // Returns false (after the message) when nothing was saved.
   bool SaveShootingInfoTo(const std::string& path);
 
-  // 測量結果の保存, 測量結果を開く, 測量結果を閉じる and DXF形式で測量結果の保存.
+  // 測量結果の保存, 測量結果を開く, 測量結果を閉じる and DXF形式で測量結果の保存. The two saves
+  // write nothing when a recorded point holds a coordinate that is not finite and show
+  // "ファイルを保存できませんでした！\r\n" + path, as for a failed write.
   void OnSurveySave();
   void OnSurveyOpen();
   void OnSurveyClose();

@@ -6,6 +6,7 @@
 #include "engine/photogrammetry.h"
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
+#include "files/line_reader.h"
 #include "files/shooting_info_file.h"
 #include "files/survey_result_file.h"
 #include "platform/analysis_dialog_port.h"
@@ -20,6 +21,7 @@
 #include "tools/info_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -41,7 +43,7 @@ constexpr char kUsage[] =
     "  orient relative --base METRES --elevation DEGREES [--register] LEFT.txt RIGHT.txt\n"
     "      relative orientation of a stereo pair\n"
     "  project SHOT.txt POINTS.csv\n"
-    "      the pixel \"imageX,imageY\" of every line \"X,Y,Z\" on the photo\n"
+    "      the pixel \"imageX,imageY\" of every line \"X,Y,Z\" on the photo (-999,-999: none)\n"
     "  dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf\n"
     "      a survey result file as a DXF drawing (defaults: faces 1, lines 1, delaunay 0)\n"
     "  measure [--mode point|distance|area] [--record OUT.csv] PICKS.csv SHOT.txt [...]\n"
@@ -390,6 +392,10 @@ int ProjectPoints(const std::vector<std::string>& args,
       err << pointsPath << ":" << lineNumber << ": not a line \"X,Y,Z\"\n";
       return kCliFileError;
     }
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
+      err << pointsPath << ":" << lineNumber << ": a coordinate is not a finite number\n";
+      return kCliFileError;
+    }
     int imageX = 0;
     int imageY = 0;
     project.engine->GroundToPixel(opened.front().name, X, Y, Z, &imageX, &imageY);
@@ -450,6 +456,10 @@ int Dxf(const std::vector<std::string>& args, std::ostream& err) {
   store->CloseLinks(false, count, points->data());
   store->CloseLinks(true, count, points->data());
   const std::vector<DxfPoint> dxfPoints = DxfPointsOf(count, points->data());
+  if (!DxfPointsFinite(dxfPoints)) {
+    messages.ShowMessage(FileSaveErrorMessage(outPath));
+    return kCliFileError;
+  }
   if (!WriteFileAtomically(outPath, BuildDxfText(dxfPoints, settings), &error)) {
     messages.ShowMessage(error);
     return kCliFileError;

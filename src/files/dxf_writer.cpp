@@ -278,6 +278,12 @@ std::string BuildDxfText(const std::vector<DxfPoint>& points,
   return text;
 }
 
+bool DxfPointsFinite(const std::vector<DxfPoint>& points) {
+  return std::all_of(points.begin(), points.end(), [](const DxfPoint& p) {
+    return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
+  });
+}
+
 std::vector<DxfPoint> DxfPointsOf(int count, const RecordedPoint* recorded) {
   std::vector<DxfPoint> points(count > 0 ? static_cast<size_t>(count) : 0);
   for (size_t i = 0; i < points.size(); ++i) {

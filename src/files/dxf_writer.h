@@ -55,6 +55,10 @@ std::string BuildDxfText(const std::vector<DxfPoint>& points,
                          const DxfSettings& settings,
                          int faceCapacity = kMaxDxfFaces);
 
+// Whether every coordinate of `points` is finite. BuildDxfText formats the coordinates as they
+// are, so its callers refuse to write points for which this is false.
+bool DxfPointsFinite(const std::vector<DxfPoint>& points);
+
 // The first `count` recorded points as the writer takes them. Their links must already list
 // every neighbour at both ends (CloseLinks with symmetric true).
 std::vector<DxfPoint> DxfPointsOf(int count, const RecordedPoint* recorded);

@@ -2,6 +2,8 @@
 
 #include "text/parse.h"
 
+#include <cmath>
+
 namespace tavrix {
 
 // White space as the C library's isspace sees it in the "C" locale. A conversion that meets only
@@ -69,6 +71,11 @@ FieldStatus FieldScanner::ReadDouble(double* value) {
   if (!EnterField()) return status_;
   std::size_t consumed = 0;
   const std::optional<double> parsed = ParseDouble(rest_, &consumed);
+  // strtod gives infinity for a number beyond the double range, so this also catches 1e400.
+  if (parsed && !std::isfinite(*parsed)) {
+    status_ = FieldStatus::kNotFinite;
+    return status_;
+  }
   if (parsed) *value = *parsed;
   return Finish(parsed.has_value(), consumed);
 }

@@ -28,12 +28,18 @@ enum class FieldStatus {
   kRead,       // a number was read
   kMissing,    // the line ended before this field; the caller's value stays as it was
   kNotNumber,  // text is there but it is not a number (or not the expected comma)
+  kNotFinite,  // "%lf" read nan or inf, or a number beyond the range of a double; not stored
 };
+
+// The reason the file readers give for a kNotFinite field, after the line number.
+inline constexpr char kNotFiniteReason[] =
+    "有限の数値ではありません（nan、inf、または大きすぎる値）";
 
 // Reads the fields of a normalised line as a comma-separated conversion chain such as
 // "%lf,%lf,%i" does: the first field at the start of the line, every later one right after the
 // comma that must follow the previous number. Text after the last field asked for is ignored. Once
-// a field is missing or not a number, every later field reports the same.
+// a field is missing, not a number or not finite, every later field reports the same, so the
+// status of the last field asked for tells whether the whole line was read.
 class FieldScanner final {
  public:
   explicit FieldScanner(std::string_view line) : rest_(line) {}

@@ -103,8 +103,10 @@ class ShootingInfoReader final {
   }
 
   // Checks a numeric line from the status of its first and of its last field: the line must
-  // start with a number, and no field may be anything else. Fields missing at the end read as 0.
+  // start with a number, and no field may be anything else or a number that is not finite.
+  // Fields missing at the end read as 0.
   bool CheckNumbers(FieldStatus first, FieldStatus last) {
+    if (last == FieldStatus::kNotFinite) return Refuse(kNotFiniteReason);
     if (first == FieldStatus::kRead && last != FieldStatus::kNotNumber) return true;
     return Refuse("数値として読めません");
   }

@@ -36,7 +36,8 @@ struct ShootingInfo {
 // (spaces removed, empty fields read as 0) and read with the C conversions "%lf", "%i" and "%li";
 // fields missing at the end of a numeric line read as 0. Refuses, returning false with a reason
 // naming the line in *error (UTF-8) and leaving *info in an unspecified state: bytes that are not
-// Shift-JIS, a missing line, a line whose fields are not numbers, N or a kind-list count outside
+// Shift-JIS, a missing line, a line whose fields are not numbers, a number field that is not
+// finite (nan, inf, or beyond the range of a double such as 1e400), N or a kind-list count outside
 // 0..50, a kind-list line with fewer entries than its count, and an index that is not one of the
 // file's control points.
 bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* error);

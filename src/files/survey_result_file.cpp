@@ -7,6 +7,7 @@
 #include "text/format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ constexpr char kRefusedMessage[] = "測量結果ファイルを読み込めま�
 constexpr char kLimitMessage[] = "記録座標点数が設定値を超過しました！";
 constexpr char kNotStoredMessage[] = "記録座標点データを登録できませんでした！";
 constexpr char kUnknownPhotoMessage[] = "写真名が登録されていません！";
+constexpr char kNotNumberReason[] = "数値として読めません";
 
 // Connections read per line; the rest of a longer list is ignored.
 constexpr int kMaxFileLinks = 18;
@@ -25,14 +27,20 @@ constexpr int kMaxFileLinks = 18;
 constexpr int kLeadingFields = 4;
 
 // Reads one normalised line into *point, its links holding the file's connection numbers.
-bool ReadPoint(const std::string& line, RecordedPoint* point) {
+// Returns false with the reason in *reason when the line cannot be read.
+bool ReadPoint(const std::string& line, RecordedPoint* point, const char** reason) {
   *point = RecordedPoint();
+  *reason = kNotNumberReason;
   FieldScanner scanner(line);
   int announced = 0;
   const FieldStatus first = scanner.ReadDouble(&point->X);
   scanner.ReadDouble(&point->Y);
   scanner.ReadDouble(&point->Z);
   const FieldStatus last = scanner.ReadInt(&announced);
+  if (last == FieldStatus::kNotFinite) {
+    *reason = kNotFiniteReason;
+    return false;
+  }
   if (first != FieldStatus::kRead || last == FieldStatus::kNotNumber) return false;
 
   EntryScanner entries(line);
@@ -98,6 +106,14 @@ std::string SurveyResultText(int count, const RecordedPoint* points) {
   return text;
 }
 
+bool RecordedPointsFinite(int count, const RecordedPoint* points) {
+  for (int i = 0; i < count; ++i) {
+    const RecordedPoint& p = points[i];
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) return false;
+  }
+  return true;
+}
+
 SurveyReadStatus ReadSurveyResult(std::string_view bytes,
                                   RecordedPointTable* points,
                                   int* count,
@@ -114,8 +130,9 @@ SurveyReadStatus ReadSurveyResult(std::string_view bytes,
       status = SurveyReadStatus::kStoppedAtLimit;
       break;
     }
-    if (!ReadPoint(NormalizeLine(lines[i]), &(*points)[base + read])) {
-      *error = Format("%zu行目：数値として読めません", i + 1);
+    const char* reason = nullptr;
+    if (!ReadPoint(NormalizeLine(lines[i]), &(*points)[base + read], &reason)) {
+      *error = Format("%zu行目：", i + 1) + reason;
       return SurveyReadStatus::kRefused;
     }
     ++read;
@@ -138,7 +155,8 @@ bool SaveSurveyResult(const std::string& path,
   }
   store->CloseLinks(true, count, points->data());
   std::string reason;
-  if (!WriteFileAtomically(path, SurveyResultText(count, points->data()), &reason)) {
+  if (!RecordedPointsFinite(count, points->data()) ||
+      !WriteFileAtomically(path, SurveyResultText(count, points->data()), &reason)) {
     messages->ShowMessage(FileSaveErrorMessage(path));
     return false;
   }

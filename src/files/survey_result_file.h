@@ -26,8 +26,12 @@ std::string SurveyResultText(int count, const RecordedPoint* points);
 enum class SurveyReadStatus {
   kRead,            // every line was read
   kStoppedAtLimit,  // a line was left unread because the table already held maxRecordedPoints
-  kRefused,         // a line is not numbers; *count is unchanged
+  kRefused,         // a line is not numbers, or not finite ones; *count is unchanged
 };
+
+// Whether X, Y and Z of points[0..count-1] are all finite. SurveyResultText and the DXF text
+// format coordinates as they are, so a writer refuses points for which this is false.
+bool RecordedPointsFinite(int count, const RecordedPoint* points);
 
 // Appends the points of a survey result file to (*points)[0..*count-1]. Each line is normalised
 // (spaces removed, empty fields read as 0) and read as "%lf,%lf,%lf,%i" followed by N "%i,"
@@ -36,7 +40,9 @@ enum class SurveyReadStatus {
 // A connection number is relative to the file (1 = its first point) and becomes the store index
 // of that point; one that names no point read from the file (below 1, or above the number of
 // points read) is dropped. Links are stored as read (callers close them with CloseLinks).
-// On kRefused *error names the line and nothing is appended.
+// A coordinate that is not finite (nan, inf, or beyond the range of a double such as 1e400)
+// refuses the file like a field that is not a number, so every point appended is finite.
+// On kRefused *error names the line and the reason, and nothing is appended.
 SurveyReadStatus ReadSurveyResult(std::string_view bytes,
                                   RecordedPointTable* points,
                                   int* count,
@@ -46,7 +52,8 @@ SurveyReadStatus ReadSurveyResult(std::string_view bytes,
 // every point's connections are listed at both ends (the store is not changed), and the text is
 // written through a temporary file renamed over `path`. Returns false after a message:
 //   - photo not registered: "写真名が登録されていません！"
-//   - the write failed, the old file stays whole: "ファイルを保存できませんでした！\r\n" + path
+//   - a coordinate is not finite (RecordedPointsFinite), nothing is written, or the write failed,
+//     the old file stays whole: "ファイルを保存できませんでした！\r\n" + path
 // The wait cursor is the caller's.
 bool SaveSurveyResult(const std::string& path,
                       const std::string& photoName,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,31 @@ TEST(MyTavrixDocSurvey, RecordedPointsEnableSaveAndCloseTellsTheManagementDialog
             (std::vector<std::string>{"METRY3:activate", "METRY3:replaced:A.jpg:cleared"}));
   EXPECT_GT(shell.frame.WindowOf(photo)->repaints, repaints);
   EXPECT_FALSE(shell.state->QueryCommand(kCmdSurveySave).enabled);
+}
+
+// A coordinate that is not finite (here put into the store directly; the file readers refuse
+// one) has no spelling in either file: both saves write nothing and show the file-save message.
+TEST(MyTavrixDocSurvey, SavesRefuseACoordinateThatIsNotFinite) {
+  ShellFixture shell;
+  TempFolder folder;
+  shell.RegisteredPhoto("A.jpg");
+  RecordedPoint points[2];
+  points[0].X = 1.0;
+  points[1].Z = std::numeric_limits<double>::quiet_NaN();
+  points[1].linkCount = 1;
+  points[1].links[0] = 0;
+  ASSERT_EQ(shell.state->store()->SetRecordedPoints("A.jpg", RecordedTransform(), 2, points), 1);
+
+  for (const int command : {kCmdSurveySave, kCmdDxfSave}) {
+    SCOPED_TRACE(command);
+    shell.messages.messages.clear();
+    const std::string path = folder.File(command == kCmdDxfSave ? "r.dxf" : "r.csv");
+    shell.files.answers.push_back(path);
+    shell.state->OnCommand(command);
+    EXPECT_EQ(shell.messages.messages,
+              std::vector<std::string>{"ファイルを保存できませんでした！\r\n" + path});
+    EXPECT_FALSE(fs::exists(path));
+  }
 }
 
 }  // namespace

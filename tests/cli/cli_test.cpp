@@ -312,6 +312,45 @@ TEST_F(CliFixture, ProjectPrintsThePixelOfEveryPoint) {
   EXPECT_EQ(bad.err, Path("bad.csv").string() + ":2: not a line \"X,Y,Z\"\n");
 }
 
+// A shooting information or survey result file with a number that is not finite is refused as
+// a file that is not valid; so is a point to project, and a finite point without a pixel prints
+// the "no pixel" pair.
+TEST_F(CliFixture, NumbersThatAreNotFiniteAreRefusedAndFarPointsHaveNoPixel) {
+  ScenePhoto photo;
+  photo.start = support::NadirCamera();
+  const std::string shot = WriteShot("nadir.txt", photo);
+  std::string odd = ReadBytes(shot);
+  odd.replace(odd.find("     0.000,"), 10, "       nan");
+  WriteBytes(Path("odd.txt"), odd);
+  WriteBytes(Path("points.csv"), "1,2,0\r\n0,1e6,0\r\n");
+  WriteBytes(Path("nan.csv"), "1,2,0\r\n1e400,0,0\r\n");
+  WriteBytes(Path("survey.csv"), "1,2,3,0\r\nnan, 0.0, 0.0, 0\r\n");
+  const std::string reason = "行目：有限の数値ではありません（nan、inf、または大きすぎる値）\n";
+
+  const CliRun oddShot = Cli({"project", Path("odd.txt").string(), Path("points.csv").string()});
+  EXPECT_EQ(oddShot.status, 1);
+  EXPECT_EQ(
+      oddShot.err,
+      "撮影情報ファイルを読み込めませんでした！\n" + Path("odd.txt").string() + "\n3" + reason);
+  EXPECT_EQ(oddShot.out, "");
+
+  const CliRun far = Cli({"project", shot, Path("points.csv").string()});
+  EXPECT_EQ(far.status, 0) << far.err;
+  EXPECT_EQ(far.out, "1775,573\n-999,-999\n");
+
+  const CliRun nan = Cli({"project", shot, Path("nan.csv").string()});
+  EXPECT_EQ(nan.status, 1);
+  EXPECT_EQ(nan.err, Path("nan.csv").string() + ":2: a coordinate is not a finite number\n");
+  EXPECT_EQ(nan.out, "");
+
+  const CliRun dxf = Cli({"dxf", Path("survey.csv").string(), Path("out.dxf").string()});
+  EXPECT_EQ(dxf.status, 1);
+  EXPECT_EQ(
+      dxf.err,
+      "測量結果ファイルを読み込めませんでした！\n" + Path("survey.csv").string() + "\n2" + reason);
+  EXPECT_FALSE(fs::exists(Path("out.dxf")));
+}
+
 TEST_F(CliFixture, DxfFollowsTheSwitches) {
   // A triangle of connected points and one loose point; connections listed at both ends.
   WriteBytes(Path("survey.csv"),

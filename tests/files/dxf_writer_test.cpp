@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,36 @@ TEST(BuildDxfText, GraphWithMoreFacesThanTheTableStaysWithinIt) {
 }
 
 // Neighbour entries that name no other point, and a count beyond the table, are not followed.
+TEST(DxfPointsFinite, TellsPointsThatHaveNoDxfSpelling) {
+  const double kNan = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(DxfPointsFinite({}));
+  EXPECT_TRUE(DxfPointsFinite(kChain));
+  EXPECT_TRUE(DxfPointsFinite({Point(DBL_MAX, -DBL_MAX, DBL_TRUE_MIN)}));
+  EXPECT_FALSE(DxfPointsFinite({Point(0.0, 0.0, 0.0), Point(kNan, 0.0, 0.0)}));
+  EXPECT_FALSE(DxfPointsFinite({Point(0.0, -kInf, 0.0)}));
+  EXPECT_FALSE(DxfPointsFinite({Point(0.0, 0.0, kInf, {0})}));
+}
+
+// Finite points at the ends of the double range come out as numbers in every mode, Delaunay
+// included, whose bounding sphere is then not finite.
+TEST(BuildDxfText, ExtremeFinitePointsWriteNoNanOrInf) {
+  const std::vector<DxfPoint> points = {
+      Point(-DBL_MAX, 0.0, 0.0, {1, 2}),
+      Point(DBL_MAX, 1.0, 0.0, {0, 2}),
+      Point(0.0, DBL_MAX, 1.0, {0, 1, 3}),
+      Point(1.0, 1.0, -DBL_MAX, {2}),
+      Point(0.5, 0.25, 0.125),
+  };
+  for (const DxfSettings& settings : {kFacesMode, kLinesMode, kPointsMode, kDelaunayMode}) {
+    SCOPED_TRACE(settings.dxfDelaunay ? "delaunay" : settings.dxfFaces ? "faces" : "lines");
+    const std::string text = BuildDxfText(points, settings);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_EQ(text.rfind("   0\r\nEOF\r\n"), text.size() - 11);
+  }
+}
+
 TEST(BuildDxfText, MalformedLinksAreIgnored) {
   DxfPoint selfAndOutside = Point(0.0, 0.0, 0.0, {0, -1, 3, 1000});
   DxfPoint overfull = Point(1.0, 0.0, 0.0);

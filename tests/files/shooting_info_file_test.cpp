@@ -279,6 +279,25 @@ TEST(ShootingInfoParse, RefusesFilesThatDoNotFitTheTablesNamingTheLine) {
   }
 }
 
+// Numbers at the edge of the double range still read as strtod reads them; only what does not
+// fit (nan, inf, overflow) is refused.
+TEST(ShootingInfoParse, ReadsFiniteNumbersAtTheEdgeOfTheDoubleRangeAsTheyAre) {
+  auto info = std::make_unique<ShootingInfo>();
+  std::string error;
+  const std::string tiny = "0." + std::string(10000, '0') + "1";
+  ASSERT_TRUE(ParseShootingInfo(
+      ExampleWithLine(3, "1.7976931348623157e308,-1e308,4.9e-324," + tiny + ",0x1p-2,1e-400"),
+      info.get(),
+      &error))
+      << error;
+  EXPECT_EQ(info->values.X0, 1.7976931348623157e308);
+  EXPECT_EQ(info->values.Y0, -1e308);
+  EXPECT_EQ(info->values.Z0, 4.9e-324);
+  EXPECT_EQ(info->values.omega, 0.0);
+  EXPECT_EQ(info->values.phi, 0.25);
+  EXPECT_EQ(info->values.kappa, 0.0);
+}
+
 // Every file in the fixture folder (fuzzing seeds, and inputs that once failed) is read or
 // refused with a reason; the sanitizers catch the rest.
 TEST(ShootingInfoParse, EveryFixtureIsReadOrRefusedWithAReason) {
@@ -403,6 +422,41 @@ TEST_F(ShootingInfoFileTest, LoadRefusesADamagedFileNamingItAndStoresNothing) {
   EXPECT_TRUE(images_.paths.empty());
   EXPECT_EQ(store().PhotoCount(true), 0);
   EXPECT_EQ(store().allRegistered, 0);
+}
+
+TEST_F(ShootingInfoFileTest, LoadRefusesANumberThatIsNotFiniteNamingTheLineAndStoresNothing) {
+  const std::string endless = std::string(10000, '7');  // reads as infinity
+  struct Case {
+    const char* name;
+    int line;
+    std::string replacement;
+  };
+  const Case kCases[] = {
+      {"NanCameraValue", 2, "nan,7.066,5.3,3.533,2.65"},
+      {"InfinityAsX0", 3, "inf,-15,1.5,-90,0,0"},
+      {"NegativeNanAsX0", 3, "-NaN,-15,1.5,-90,0,0"},
+      {"OverflowingKappa", 3, "0,-15,1.5,-90,0,1e400"},
+      {"SpelledOutInfinity", 4, "0,0,INFINITY,0,0,0,0"},
+      {"HexadecimalOverflow", 5, "0,0,0x1p2000,0,0,0"},
+      {"EndlessDigits", 5, "0,0,0,0,0," + endless},
+      {"ControlPointZ", 7, "1,812,604,1.0,2.0,-1e400"},
+      {"ControlPointXWithLaterFields", 8, "2,1500,640,nan,2.0,x"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    messages().clear();
+    const std::string path = WriteWithImage("odd.txt", ExampleWithLine(c.line, c.replacement));
+    const LoadShootingInfoResult result = Load(path);
+    EXPECT_EQ(result.status, LoadShootingInfoStatus::kFileError);
+    EXPECT_EQ(
+        messages(),
+        std::vector<std::string>{"撮影情報ファイルを読み込めませんでした！\r\n" + path + "\r\n" +
+                                 std::to_string(c.line) +
+                                 "行目：有限の数値ではありません（nan、inf、または大きすぎる値）"});
+    EXPECT_TRUE(images_.paths.empty());
+    EXPECT_EQ(store().PhotoCount(true), 0);
+    EXPECT_EQ(store().allRegistered, 0);
+  }
 }
 
 TEST_F(ShootingInfoFileTest, LoadReportsAFileOrImageThatCannotBeRead) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +269,50 @@ TEST_F(SurveyResultFileTest, OpenRefusesALineThatIsNotNumbersAndChangesNothing) 
               std::vector<std::string>{"測量結果ファイルを読み込めませんでした！\r\n" + path +
                                        "\r\n" + c.reason});
     EXPECT_EQ(Stored().size(), 4u);
+  }
+}
+
+TEST_F(SurveyResultFileTest, OpenRefusesACoordinateThatIsNotFiniteAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+  };
+  const Case kCases[] = {
+      {"NanX", "nan, 0.0, 0.0, 0\r\n", 1},
+      {"InfinityY", "1,2,3,0\r\n0,inf,0,0\r\n", 2},
+      {"OverflowingZ", "0,0,1e400,1,1\r\n", 1},
+      {"NegativeOverflow", "1,2,3,0\r\n\r\n-1e400,0,0,0\r\n", 3},
+      {"EndlessDigits", std::string(10000, '9') + ",0,0,0\r\n", 1},
+  };
+  StoreUnconnected(4);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    messages().clear();
+    const std::string path = OpenText(c.text);
+    EXPECT_FALSE(Open(path));
+    EXPECT_EQ(
+        messages(),
+        std::vector<std::string>{"測量結果ファイルを読み込めませんでした！\r\n" + path + "\r\n" +
+                                 std::to_string(c.line) +
+                                 "行目：有限の数値ではありません（nan、inf、または大きすぎる値）"});
+    EXPECT_EQ(Stored().size(), 4u);
+    EXPECT_EQ(DrawnOn(0), 4);
+  }
+}
+
+TEST_F(SurveyResultFileTest, SaveRefusesAPointThatIsNotFiniteAndKeepsTheOldFile) {
+  const std::string path = PathOf("out.csv");
+  StorePoints({Recorded(1.0, 2.0, 3.0)});
+  ASSERT_TRUE(SaveSurveyResult(path, "a.jpg", &store(), &scene_.messages));
+  const std::string before = ReadBytes(path);
+  for (const double odd :
+       {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    messages().clear();
+    StorePoints({Recorded(1.0, 2.0, 3.0), Recorded(4.0, odd, 5.0, {0})});
+    EXPECT_FALSE(SaveSurveyResult(path, "a.jpg", &store(), &scene_.messages));
+    EXPECT_EQ(messages(), std::vector<std::string>{"ファイルを保存できませんでした！\r\n" + path});
+    EXPECT_EQ(ReadBytes(path), before);
   }
 }
 
