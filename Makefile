@@ -30,11 +30,12 @@ bench: deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	./$(BUILD_BENCH)/bench/tavrix_bench
 
-# Runs every file-reader fuzz target for FUZZ_SECONDS (built with clang, ASan and UBSan), starting
-# from the test fixtures; new inputs collect in build/fuzz/corpus, failures in build/fuzz/crashes.
+# Runs every file fuzz target (the two readers and the DXF export) for FUZZ_SECONDS (built with
+# clang, ASan and UBSan), starting from the test fixtures; new inputs collect in build/fuzz/corpus,
+# failures in build/fuzz/crashes.
 .PHONY: fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := shooting_info survey_result
+FUZZ_TARGETS := shooting_info survey_result dxf_export
 fuzz:
 	./scripts/install-deps.sh fuzz
 	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

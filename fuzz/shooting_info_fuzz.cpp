@@ -1,13 +1,16 @@
-// Feeds arbitrary bytes to the shooting information file reader. A file that is read must
-// register without reaching outside the store's tables, and the text written back from it must
-// read back to the same text; a refused file must say why.
+// Feeds arbitrary bytes to the shooting information file reader. A file that is read must hold
+// finite numbers and counts and indices within the tables, register without reaching outside the
+// store's tables, project to pixels that follow the pixel rule, and write a text that reads back
+// to the same text; a refused file must say why.
 
 #include "engine/photogrammetry.h"
+#include "engine/pixel.h"
 #include "files/shooting_info_file.h"
 #include "platform/message_port.h"
 #include "store/data.h"
 #include "text/encoding.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +51,38 @@ void CheckRoundTrip(const ShootingInfo& info, ShootingInfo* reread) {
   if (ShootingInfoText(*reread) != text) std::abort();
 }
 
+// Aborts unless the parsed file keeps the reader's promises: every number read is finite, and
+// every count and index lies within the tables.
+void CheckParsed(const ShootingInfo& info) {
+  const PhotoEntry& v = info.values;
+  for (const double value :
+       {v.cf, v.cw, v.ch, v.cx0, v.cy0, v.X0,  v.Y0, v.Z0, v.omega, v.phi, v.kappa, v.x0,
+        v.y0, v.k1, v.k2, v.k3,  v.kp1, v.kp2, v.p1, v.p2, v.p3,    v.p4,  v.p5,    v.p6}) {
+    if (!std::isfinite(value)) std::abort();
+  }
+  const int count = info.controlPointCount;
+  if (count < 0 || count > StoreLimits::maxControlPoints) std::abort();
+  for (int i = 0; i < count; ++i) {
+    const ControlPoint& p = info.controlPoints[i];
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) std::abort();
+  }
+  for (const KindList& list : info.kindLists) {
+    if (list.count < 0 || list.count > StoreLimits::maxKindListLength) std::abort();
+    for (int k = 0; k < list.count; ++k) {
+      if (list.indices[k] < 0 || list.indices[k] >= count) std::abort();
+    }
+  }
+}
+
+// Aborts unless a computed pixel pair follows the pixel rule: the no-pixel pair, or both
+// coordinates within the pixel range.
+void CheckPixel(int imageX, int imageY) {
+  if (imageX == kNoPixel && imageY == kNoPixel) return;
+  if (std::abs(imageX) > kMaxPixelCoordinate || std::abs(imageY) > kMaxPixelCoordinate) {
+    std::abort();
+  }
+}
+
 }  // namespace
 }  // namespace tavrix
 
@@ -62,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();
     return 0;
   }
+  CheckParsed(scene->info);
   CheckRoundTrip(scene->info, &scene->reread);
 
   scene->info.values.imageWidth = 3000;
@@ -76,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PhotoEntry& v = scene->info.values;
   CPhotogrammetry::ConvertImagePosition(
       false, &x, &y, &imageX, &imageY, v.cw, v.ch, v.cx0, v.cy0, v.imageWidth, v.imageHeight);
+  CheckPixel(imageX, imageY);
+  if (scene->info.controlPointCount > 0) {
+    const ControlPoint& first = scene->info.controlPoints[0];
+    scene->engine->GroundToPixel("fuzz.txt", first.X, first.Y, first.Z, &imageX, &imageY);
+    CheckPixel(imageX, imageY);
+  }
   scene->store->RemovePhoto("fuzz.txt");
   return 0;
 }
