@@ -100,8 +100,10 @@ class CPhotogrammetry final {
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
 
-  // Rounds to three decimals, halves away from zero, through a 32-bit intermediate: defined for
-  // |v| < 2147483.647.
+  // Rounds to three decimals, halves away from zero: (v * 1000 + 0.5, or - 0.5 below zero) with
+  // the fraction discarded towards zero, divided by 1000. Right for every finite v (beyond
+  // 2^52 / 1000 a double has no finer digits and v * 1000 is taken as it is); infinity and NaN
+  // are returned as they are.
   static double RoundToThousandth(double v);
 
   // ---- Camera-frame transforms and solvers (angles in degrees unless named ...Rad) ----
@@ -265,8 +267,11 @@ class CPhotogrammetry final {
 
   // ---- Point measurement ----
 
-  // Ground point (m) seen by k rays, by least squares over their collinearity residuals from the
-  // start (1, 1, 1), without report. Always writes *X, *Y, *Z; with no ray they stay at the start.
+  // Ground point (m) seen by k rays, by least squares over their collinearity residuals, without
+  // report. The solve works in the frame around the cameras (engine/reduced_frame.h) and starts
+  // at (1, 1, 1) of that frame; when it ends behind a camera, or away from the rays' own closest
+  // point by more than a small fraction of the camera distance, it runs again from that closest
+  // point. Always writes *X, *Y, *Z; with no ray they stay at (1, 1, 1).
   static void MeasurePoint(int k, const MeasurementRay* rays, double* X, double* Y, double* Z);
 
  private:
