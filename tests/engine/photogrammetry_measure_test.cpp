@@ -1,3 +1,4 @@
+#include "engine/damped_least_squares.h"
 #include "engine/measurement.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
@@ -87,6 +88,45 @@ TEST(MeasurePoint, FarFromTheOriginAsAccurateAsAtTheOrigin) {
       EXPECT_LT(error, 0.005);  // whole pixels are a few millimetres on the object
     }
     EXPECT_LT(error, originError + 0.001);
+  }
+}
+
+// Near the origin, where the run from (1, 1, 1) lands on the point, its result is kept to the
+// last bit: the measurement prints what it always printed.
+TEST(MeasurePoint, NearTheOriginTheRunFromOneOneOneIsKept) {
+  class Residuals final : public ResidualFunction {
+   public:
+    explicit Residuals(const std::vector<MeasurementRay>& rays) : rays_(rays) {}
+    void Evaluate(const double* p, double* r) override {
+      for (std::size_t i = 0; i < rays_.size(); ++i) {
+        const MeasurementRay& ray = rays_[i];
+        r[2 * i] = CPhotogrammetry::ResidualX(ray.x, ray.y, p[0], p[1], p[2], ray.model);
+        r[2 * i + 1] = CPhotogrammetry::ResidualY(ray.x, ray.y, p[0], p[1], p[2], ray.model);
+      }
+    }
+
+   private:
+    const std::vector<MeasurementRay>& rays_;
+  };
+  const std::vector<PhotoEntry> cameras = Cameras();
+  const double points[][3] = {{0.7, -0.4, 2.6}, {-3.0, 1.5, 0.8}, {2.5, -1.0, 5.0}};
+  for (const auto& point : points) {
+    std::vector<MeasurementRay> rays(3);
+    for (int i = 0; i < 3; ++i) {
+      rays[i].model = support::ModelOf(cameras[2 * i]);
+      CPhotogrammetry::GroundToImage(
+          point[0], point[1], point[2], &rays[i].x, &rays[i].y, rays[i].model);
+      rays[i].x += 0.001 * i;  // not quite consistent, as picks are
+    }
+    double expected[3] = {1.0, 1.0, 1.0};
+    Residuals F(rays);
+    SolveDampedLeastSquares(3, 6, expected, F, nullptr);
+    double X = 0.0, Y = 0.0, Z = 0.0;
+    CPhotogrammetry::MeasurePoint(3, rays.data(), &X, &Y, &Z);
+    EXPECT_EQ(X, expected[0]);
+    EXPECT_EQ(Y, expected[1]);
+    EXPECT_EQ(Z, expected[2]);
+    EXPECT_NEAR(X, point[0], 0.01);
   }
 }
 
