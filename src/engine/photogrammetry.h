@@ -166,7 +166,8 @@ class CPhotogrammetry final {
                    double Z0) const;
 
   // Moves the camera (*X0, *Y0, *Z0) so that ground point (X, Y, Z) has camera-frame coordinates
-  // (Ut, Vt, Wt), starting from the values passed in. No failure test.
+  // (Ut, Vt, Wt), starting from the values passed in, in the reduced frame around the ground
+  // point. No failure test.
   static void SolveCameraPosition(double Ut,
                                   double Vt,
                                   double Wt,
@@ -199,8 +200,9 @@ class CPhotogrammetry final {
                                double Z0);
 
   // On entry (*X, *Y, *Z) is a camera-frame target; on return the ground point P with
-  // R * (P - C) = target for the camera C = (X0, Y0, Z0) turned by (omega, phi, kappa). Left
-  // unchanged when the solve runs away (as in SolveCameraAngles, with a 1000 m bound).
+  // R * (P - C) = target for the camera C = (X0, Y0, Z0) turned by (omega, phi, kappa). Solved in
+  // the reduced frame around the camera (engine/reduced_frame.h). Left unchanged when the solve
+  // runs away (as in SolveCameraAngles, with a bound of 1000 m from the frame's origin).
   static void PlaceInFrontOfCamera(double* X,
                                    double* Y,
                                    double* Z,
@@ -217,7 +219,9 @@ class CPhotogrammetry final {
   // "登録"; the wait cursor is shown throughout. Preconditions are the caller's.
 
   // Single-photo orientation of photo `name` from its plane-and-height points; with
-  // `internalOrientation` also calibrates x0, y0, f and the distortion coefficients.
+  // `internalOrientation` also calibrates x0, y0, f and the distortion coefficients. Every step
+  // works in the reduced frame around those points (engine/reduced_frame.h); the report and the
+  // store get the true camera position.
   void SinglePhotoOrientation(const std::string& name,
                               bool internalOrientation,
                               const OrientationContext& context);
@@ -228,7 +232,9 @@ class CPhotogrammetry final {
   void SimultaneousOrientation(const std::string& name, const OrientationContext& context);
 
   // The adjustment behind SimultaneousOrientation: appends its solution block to analysisReport
-  // and writes each photo's final X0, Y0, Z0, omega, phi, kappa (radians) into models[p].
+  // and writes each photo's final X0, Y0, Z0, omega, phi, kappa (radians) into models[p]. It works
+  // in the reduced frame around the coordinates the observations' kinds fix
+  // (engine/reduced_frame.h); the report and models[p] get true coordinates.
   // @param P               photos, in analysis order
   // @param names           their names (report labels)
   // @param lists           their observations

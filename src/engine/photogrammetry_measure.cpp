@@ -22,10 +22,11 @@ constexpr char kTooFewRaysMessage[] = "２以上の画像で計測点を選定�
 constexpr double kStartValue = 1.0;  // X, Y and Z start at 1 m, whatever the photos
 
 // The run from the start (1, 1, 1) is kept when it ends within this fraction of the distance to
-// the nearest camera from the rays' own closest point, and in front of every camera. Whole-pixel
-// picks put the two within about 1e-4 of that distance (millimetres at tens of metres), while a
-// run that went astray ends metres to thousands of kilometres away, or behind a camera; such a
-// run is repeated from the closest point.
+// the nearest camera from the rays' own closest point, and in front of every camera. Where the
+// run lands on the point the two differ by the picks' inconsistency only (below 1e-4 of that
+// distance for whole-pixel picks, a fraction of a millimetre at tens of metres), while a run that
+// went astray ends metres to thousands of kilometres away, or behind a camera; such a run is
+// repeated from the closest point.
 constexpr double kLandingFraction = 0.01;
 
 // ResidualX and ResidualY of every ray, interleaved ray by ray, with the ground point as
@@ -104,8 +105,8 @@ bool ClosestPointOfRays(int k, const MeasurementRay* rays, double point[3]) {
            m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   };
-  // The matrix's eigenvalues lie in 0..k; two rays at an angle theta give a determinant of about
-  // sin^2(theta), so this refuses rays within about a thousandth of a radian of each other.
+  // The matrix's eigenvalues lie in 0..k; two rays at an angle theta give a determinant of
+  // 2 sin^2(theta), so this refuses rays within about 0.7 milliradians of each other.
   constexpr double kSmallestDeterminant = 1e-6;
   const double det = det3(A);
   if (!(det > kSmallestDeterminant)) {
