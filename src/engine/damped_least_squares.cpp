@@ -617,7 +617,11 @@ void WriteSolution(const DampedLeastSquaresReport& report,
   text += "\r\n";
   for (int j = 0; j < N; ++j) {
     const bool degrees = report.degreeFlags != nullptr && report.degreeFlags[j];
-    const double value = degrees ? RadiansToDegrees(x[j]) : x[j];
+    // The true coordinate of a reduced one; added only when there is an offset, so that a value
+    // of -0.0 keeps its sign.
+    const bool shifted = report.offsets != nullptr && report.offsets[j] != 0.0;
+    const double value =
+        degrees ? RadiansToDegrees(x[j]) : (shifted ? x[j] + report.offsets[j] : x[j]);
     text += report.labels[j];
     AppendFormat(&text, "=%8.6f\r\n", value);
   }

@@ -88,6 +88,10 @@ struct DampedLeastSquaresReport {
   std::string header;                   // first line of the solution block, without "\r\n"
   const std::string* labels = nullptr;  // N labels, printed before "=%8.6f"
   const bool* degreeFlags = nullptr;    // N flags: print radians as degrees; null for none
+  // N values added to the unknowns before they are printed: the offset of a solve in a reduced
+  // ground frame (engine/reduced_frame.h), 0 for the unknowns that are no coordinates; null for
+  // none.
+  const double* offsets = nullptr;
 };
 
 // Allocates on 64-byte boundaries, so that rows whose length is a multiple of 8 doubles start on

@@ -104,8 +104,10 @@ class CPhotogrammetry final {
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
 
-  // Rounds to three decimals, halves away from zero, through a 32-bit intermediate: defined for
-  // |v| < 2147483.647.
+  // Rounds to three decimals, halves away from zero: (v * 1000 + 0.5, or - 0.5 below zero) with
+  // the fraction discarded towards zero, divided by 1000. Right for every finite v (beyond
+  // 2^52 / 1000 a double has no finer digits and v * 1000 is taken as it is); infinity and NaN
+  // are returned as they are.
   static double RoundToThousandth(double v);
 
   // ---- Camera-frame transforms and solvers (angles in degrees unless named ...Rad) ----
@@ -168,7 +170,8 @@ class CPhotogrammetry final {
                    double Z0) const;
 
   // Moves the camera (*X0, *Y0, *Z0) so that ground point (X, Y, Z) has camera-frame coordinates
-  // (Ut, Vt, Wt), starting from the values passed in. No failure test.
+  // (Ut, Vt, Wt), starting from the values passed in, in the reduced frame around the ground
+  // point. No failure test.
   static void SolveCameraPosition(double Ut,
                                   double Vt,
                                   double Wt,
@@ -201,8 +204,9 @@ class CPhotogrammetry final {
                                double Z0);
 
   // On entry (*X, *Y, *Z) is a camera-frame target; on return the ground point P with
-  // R * (P - C) = target for the camera C = (X0, Y0, Z0) turned by (omega, phi, kappa). Left
-  // unchanged when the solve runs away (as in SolveCameraAngles, with a 1000 m bound).
+  // R * (P - C) = target for the camera C = (X0, Y0, Z0) turned by (omega, phi, kappa). Solved in
+  // the reduced frame around the camera (engine/reduced_frame.h). Left unchanged when the solve
+  // runs away (as in SolveCameraAngles, with a bound of 1000 m from the frame's origin).
   static void PlaceInFrontOfCamera(double* X,
                                    double* Y,
                                    double* Z,
@@ -219,7 +223,9 @@ class CPhotogrammetry final {
   // "登録"; the wait cursor is shown throughout. Preconditions are the caller's.
 
   // Single-photo orientation of photo `name` from its plane-and-height points; with
-  // `internalOrientation` also calibrates x0, y0, f and the distortion coefficients.
+  // `internalOrientation` also calibrates x0, y0, f and the distortion coefficients. Every step
+  // works in the reduced frame around those points (engine/reduced_frame.h); the report and the
+  // store get the true camera position.
   void SinglePhotoOrientation(const std::string& name,
                               bool internalOrientation,
                               const OrientationContext& context);
@@ -230,7 +236,9 @@ class CPhotogrammetry final {
   void SimultaneousOrientation(const std::string& name, const OrientationContext& context);
 
   // The adjustment behind SimultaneousOrientation: appends its solution block to analysisReport
-  // and writes each photo's final X0, Y0, Z0, omega, phi, kappa (radians) into models[p].
+  // and writes each photo's final X0, Y0, Z0, omega, phi, kappa (radians) into models[p]. It works
+  // in the reduced frame around the coordinates the observations' kinds fix
+  // (engine/reduced_frame.h); the report and models[p] get true coordinates.
   // @param P               photos, in analysis order
   // @param names           their names (report labels)
   // @param lists           their observations
@@ -269,8 +277,11 @@ class CPhotogrammetry final {
 
   // ---- Point measurement ----
 
-  // Ground point (m) seen by k rays, by least squares over their collinearity residuals from the
-  // start (1, 1, 1), without report. Always writes *X, *Y, *Z; with no ray they stay at the start.
+  // Ground point (m) seen by k rays, by least squares over their collinearity residuals, without
+  // report. The solve works in the frame around the cameras (engine/reduced_frame.h) and starts
+  // at (1, 1, 1) of that frame; when it ends behind a camera, or away from the rays' own closest
+  // point by more than a small fraction of the camera distance, it runs again from that closest
+  // point. Always writes *X, *Y, *Z; with no ray they stay at (1, 1, 1).
   static void MeasurePoint(int k, const MeasurementRay* rays, double* X, double* Y, double* Z);
 
  private:

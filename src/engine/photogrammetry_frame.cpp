@@ -3,6 +3,7 @@
 #include "engine/angles.h"
 #include "engine/damped_least_squares.h"
 #include "engine/photogrammetry.h"
+#include "engine/reduced_frame.h"
 #include "engine/rotation.h"
 #include "platform/message_port.h"
 
@@ -182,13 +183,19 @@ void CPhotogrammetry::SolveCameraPosition(double Ut,
                                           double* X0,
                                           double* Y0,
                                           double* Z0) {
+  // Solved in the frame around the ground point, so that the tolerance is that of a site at the
+  // origin.
+  const ReducedFrame frame = FrameAround(X, Y, Z);
   const double target[3] = {Ut, Vt, Wt};
-  const double ground[3] = {X, Y, Z};
+  double ground[3] = {X, Y, Z};
+  frame.Reduce(&ground[0], &ground[1], &ground[2]);
   const double angles[3] = {
       DegreesToRadians(omega), DegreesToRadians(phi), DegreesToRadians(kappa)};
   double camera[3] = {*X0, *Y0, *Z0};
+  frame.Reduce(&camera[0], &camera[1], &camera[2]);
   FrameResiduals F(FrameResiduals::Unknowns::kPosition, target, ground, nullptr, angles);
   SolveFrame(camera, F, false);
+  frame.Restore(&camera[0], &camera[1], &camera[2]);
   *X0 = camera[0];
   *Y0 = camera[1];
   *Z0 = camera[2];
@@ -206,9 +213,14 @@ int CPhotogrammetry::SolveCameraAngles(double Ut,
                                        double X0,
                                        double Y0,
                                        double Z0) {
+  // The offset of the ground point from the camera, taken in the frame around the ground point
+  // like the other solvers.
+  const ReducedFrame frame = FrameAround(X, Y, Z);
   const double target[3] = {Ut, Vt, Wt};
-  const double ground[3] = {X, Y, Z};
-  const double camera[3] = {X0, Y0, Z0};
+  double ground[3] = {X, Y, Z};
+  frame.Reduce(&ground[0], &ground[1], &ground[2]);
+  double camera[3] = {X0, Y0, Z0};
+  frame.Reduce(&camera[0], &camera[1], &camera[2]);
   *omega = DegreesToRadians(*omega);
   *phi = DegreesToRadians(*phi);
   *kappa = DegreesToRadians(*kappa);
@@ -232,15 +244,20 @@ void CPhotogrammetry::PlaceInFrontOfCamera(double* X,
                                            double X0,
                                            double Y0,
                                            double Z0) {
+  // Solved in the frame around the camera: the tolerance and the runaway bound of 1000 m are then
+  // those of a camera at the origin.
+  const ReducedFrame frame = FrameAround(X0, Y0, Z0);
   const double target[3] = {*X, *Y, *Z};
-  const double camera[3] = {X0, Y0, Z0};
+  double camera[3] = {X0, Y0, Z0};
+  frame.Reduce(&camera[0], &camera[1], &camera[2]);
   const double angles[3] = {
       DegreesToRadians(omega), DegreesToRadians(phi), DegreesToRadians(kappa)};
-  double point[3] = {X0, Y0, Z0};
+  double point[3] = {camera[0], camera[1], camera[2]};
   PointInFrontResiduals F(target, camera, angles);
   if (SolveFrame(point, F, true).outcome == DampedLeastSquaresOutcome::kRunaway) {
     return;
   }
+  frame.Restore(&point[0], &point[1], &point[2]);
   *X = point[0];
   *Y = point[1];
   *Z = point[2];

@@ -1,7 +1,8 @@
 // Ground-to-image projection and the rounding used for displayed coordinates.
 #include "engine/damped_least_squares.h"
 #include "engine/photogrammetry.h"
-#include "engine/truncate.h"
+
+#include <cmath>
 
 namespace tavrix {
 namespace {
@@ -38,9 +39,18 @@ void CPhotogrammetry::GroundToImage(
 }
 
 double CPhotogrammetry::RoundToThousandth(double v) {
+  // From 2^52 on every double is a whole number: v * 1000 is then already a whole number of
+  // thousandths, to the precision v has.
+  constexpr double kWholeNumbers = 4503599627370496.0;
   const double scaled = v * 1000.0;
+  if (!(std::fabs(scaled) < kWholeNumbers)) {
+    // Infinite or not a number (also when v * 1000 overflows a finite v) returns v itself.
+    return std::isfinite(scaled) ? scaled / 1000.0 : v;
+  }
   const double shifted = v >= 0.0 ? scaled + 0.5 : scaled - 0.5;
-  return TruncateToInt(shifted) / 1000.0;
+  // Discards the fraction towards zero as a conversion to int would, without its range; + 0.0
+  // turns the -0.0 of a small negative value into 0, as the int did.
+  return (std::trunc(shifted) + 0.0) / 1000.0;
 }
 
 }  // namespace tavrix

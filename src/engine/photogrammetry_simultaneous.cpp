@@ -3,6 +3,7 @@
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
+#include "engine/reduced_frame.h"
 #include "engine/simultaneous_residuals.h"
 #include "platform/message_port.h"
 #include "platform/wait_cursor_port.h"
@@ -24,6 +25,32 @@ void ShowMessage(const OrientationContext& context, const char* text) {
   if (context.messages != nullptr) {
     context.messages->ShowMessage(text);
   }
+}
+
+// The frame around the coordinates the observations' kinds fix, and the observations with all
+// their ground values (the fixed ones and the start values of the open ones) in that frame.
+ReducedFrame ReduceObservations(int P,
+                                const SimultaneousObservationList* lists,
+                                std::vector<SimultaneousObservationList>* reduced) {
+  KnownCoordinates known;
+  for (int p = 0; p < P; ++p) {
+    for (int i = 0; i < lists[p].count; ++i) {
+      const SimultaneousObservation& o = lists[p].entries[i];
+      const FixedCoordinates& fixed = FixedCoordinatesOf(o.kind);
+      if (fixed.x) known.Add(0, o.X);
+      if (fixed.y) known.Add(1, o.Y);
+      if (fixed.z) known.Add(2, o.Z);
+    }
+  }
+  const ReducedFrame frame = known.Frame();
+  reduced->assign(lists, lists + P);
+  for (SimultaneousObservationList& list : *reduced) {
+    for (int i = 0; i < list.count; ++i) {
+      SimultaneousObservation& o = list.entries[i];
+      frame.Reduce(&o.X, &o.Y, &o.Z);
+    }
+  }
+  return frame;
 }
 
 }  // namespace
@@ -91,18 +118,32 @@ void CPhotogrammetry::SimultaneousAdjustment(int P,
                                              const SimultaneousObservationList* lists,
                                              ModelParameters* models,
                                              bool sparseJacobian) {
-  SimultaneousResiduals F(P, names, lists, models, sparseJacobian);
+  // The adjustment runs in the frame around the known coordinates; the report prints, and the
+  // photos receive, the true coordinates.
+  std::vector<SimultaneousObservationList> reducedLists;
+  const ReducedFrame frame = ReduceObservations(P, lists, &reducedLists);
+  std::vector<ModelParameters> reducedModels(models, models + P);
+  for (ModelParameters& model : reducedModels) {
+    frame.ReduceCamera(&model);
+  }
+  SimultaneousResiduals F(P, names, reducedLists.data(), reducedModels.data(), sparseJacobian);
   const int N = F.UnknownCount();
   const int M = F.ResidualCount();
   std::vector<double> x = F.StartValues();
+  std::vector<double> offsets(N);
+  for (int j = 0; j < N; ++j) {
+    const int axis = F.GroundAxes()[j];
+    offsets[j] = axis < 0 ? 0.0 : frame.Offset(axis);
+  }
   const DampedLeastSquaresReport report{
-      &analysisReport, kSolutionHeader, F.Labels().data(), F.DegreeFlags()};
+      &analysisReport, kSolutionHeader, F.Labels().data(), F.DegreeFlags(), offsets.data()};
   // The work storage is sized for this run (M + N rows) and released with it.
   SolveDampedLeastSquares(N, M, x.data(), F, &report);
   for (int p = 0; p < P; ++p) {
     for (int k = 0; k < 6; ++k) {
       models[p][kModelX0 + k] = x[6 * p + k];
     }
+    frame.RestoreCamera(&models[p]);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
+#include "engine/reduced_frame.h"
 #include "platform/wait_cursor_port.h"
 #include "store/data.h"
 #include "text/format.h"
@@ -102,9 +103,11 @@ class StepResiduals final : public ResidualFunction {
 };
 
 // Runs `step` from the model's current values and writes its final unknowns into the model. With
-// `text` the step appends its solution block (or failure line) there; without it writes nothing.
+// `text` the step appends its solution block (or failure line) there, the camera position in the
+// true coordinates of `frame`; without it writes nothing.
 void RunStep(const Step& step,
              const Observations& observations,
+             const ReducedFrame& frame,
              ModelParameters* model,
              std::string* text,
              DampedLeastSquaresWorkspace* workspace) {
@@ -115,8 +118,13 @@ void RunStep(const Step& step,
   StepResiduals F(observations, *model, step);
   const int M = 2 * observations.n;
   if (text != nullptr) {
+    double offsets[kMaxStepUnknowns];
+    for (int j = 0; j < step.count; ++j) {
+      const int parameter = step.first + j;
+      offsets[j] = parameter <= kModelZ0 ? frame.Offset(parameter - kModelX0) : 0.0;
+    }
     const DampedLeastSquaresReport report{
-        text, std::string(kSolutionHeader) + step.name, step.labels, step.degreeFlags};
+        text, std::string(kSolutionHeader) + step.name, step.labels, step.degreeFlags, offsets};
     SolveDampedLeastSquares(step.count, M, unknowns, F, &report, {}, workspace);
   } else {
     SolveDampedLeastSquares(step.count, M, unknowns, F, nullptr, {}, workspace);
@@ -126,7 +134,9 @@ void RunStep(const Step& step,
   }
 }
 
-void ReadObservations(const WorkingPhoto& photo, Observations* observations) {
+// The observations of `photo` and the reduced frame around their ground coordinates, in which
+// the coordinates are returned.
+void ReadObservations(const WorkingPhoto& photo, Observations* observations, ReducedFrame* frame) {
   const KindList& list = photo.lists[KindIndex(ControlPointKind::PlaneAndHeight)];
   observations->n = list.count;
   for (int i = 0; i < list.count; ++i) {
@@ -135,6 +145,14 @@ void ReadObservations(const WorkingPhoto& photo, Observations* observations) {
     observations->X[i] = point.X;
     observations->Y[i] = point.Y;
     observations->Z[i] = point.Z;
+  }
+  KnownCoordinates known;
+  for (int i = 0; i < observations->n; ++i) {
+    known.Add(observations->X[i], observations->Y[i], observations->Z[i]);
+  }
+  *frame = known.Frame();
+  for (int i = 0; i < observations->n; ++i) {
+    frame->Reduce(&observations->X[i], &observations->Y[i], &observations->Z[i]);
   }
 }
 
@@ -146,6 +164,7 @@ void ReadObservations(const WorkingPhoto& photo, Observations* observations) {
 // storage is reused). The last pass is then run once more from its own start values with the
 // text: the iteration is deterministic, so its blocks are exactly those of the last pass.
 void CalibrationLoop(const Observations& observations,
+                     const ReducedFrame& frame,
                      ModelParameters* model,
                      std::string* report,
                      DampedLeastSquaresWorkspace* workspace) {
@@ -155,8 +174,8 @@ void CalibrationLoop(const Observations& observations,
   double change[kDistortionCount] = {};
   for (;;) {
     passStart = *model;
-    RunStep(kStep2, observations, model, nullptr, workspace);
-    RunStep(kStep3, observations, model, nullptr, workspace);
+    RunStep(kStep2, observations, frame, model, nullptr, workspace);
+    RunStep(kStep3, observations, frame, model, nullptr, workspace);
     bool settled = true;
     for (int c = 0; c < kDistortionCount; ++c) {
       change[c] = std::fabs(passStart[kModelK1 + c] - (*model)[kModelK1 + c]);
@@ -175,8 +194,8 @@ void CalibrationLoop(const Observations& observations,
 
   std::string loopText;
   ModelParameters rerun = passStart;
-  RunStep(kStep2, observations, &rerun, &loopText, workspace);
-  RunStep(kStep3, observations, &rerun, &loopText, workspace);
+  RunStep(kStep2, observations, frame, &rerun, &loopText, workspace);
+  RunStep(kStep3, observations, frame, &rerun, &loopText, workspace);
   AppendFormat(
       &loopText,
       "δk1=%8.6f, δk2=%8.6f, δk3=%8.6f　δkp1=%8.6f, δkp2=%8.6f\r\n　　　反復数：%5i\r\n\r\n",
@@ -200,19 +219,22 @@ void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
     return;
   }
   Observations observations;
-  ReadObservations(photo, &observations);
+  ReducedFrame frame;
+  ReadObservations(photo, &observations, &frame);
 
   analysisReport = kTitle;
   ModelParameters model = ModelParametersOf(photo.values);
+  frame.ReduceCamera(&model);
   // Sized once for the largest step, so that no step (and no pass of the calibration loop)
   // allocates.
   DampedLeastSquaresWorkspace workspace;
   workspace.Reserve(2 * observations.n, kMaxStepUnknowns);
-  RunStep(kStep1, observations, &model, &analysisReport, &workspace);
+  RunStep(kStep1, observations, frame, &model, &analysisReport, &workspace);
   if (internalOrientation) {
-    CalibrationLoop(observations, &model, &analysisReport, &workspace);
-    RunStep(kStep4, observations, &model, &analysisReport, &workspace);
+    CalibrationLoop(observations, frame, &model, &analysisReport, &workspace);
+    RunStep(kStep4, observations, frame, &model, &analysisReport, &workspace);
   }
+  frame.RestoreCamera(&model);
 
   CInfoDialog dialog;
   dialog.text = analysisReport;

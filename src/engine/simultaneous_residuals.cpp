@@ -103,6 +103,7 @@ SimultaneousResiduals::SimultaneousResiduals(int P,
     labels_.push_back("修正回転角ω(度)");
     labels_.push_back("修正回転角φ(度)");
     labels_.push_back("修正回転角κ(度)");
+    groundAxes_.insert(groundAxes_.end(), {0, 1, 2, -1, -1, -1});
   }
   for (int kind = 1; kind < kControlPointKindCount; ++kind) {
     tableFirstUnknown[kind] = static_cast<int>(start_.size());
@@ -110,6 +111,7 @@ SimultaneousResiduals::SimultaneousResiduals(int P,
     for (const TableEntry& entry : tables_[kind]) {
       for (int a = 0; a < open.count; ++a) {
         start_.push_back(entry.start[a]);
+        groundAxes_.push_back(open.axes[a]);
         const char* axis = kAxisNames[open.axes[a]];
         labels_.push_back(a == 0 ? Format("\r\nNo.%2i %s座標値(ｍ)", entry.number, axis)
                                  : Format("      %s座標値(ｍ)", axis));

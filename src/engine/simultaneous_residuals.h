@@ -48,6 +48,9 @@ class SimultaneousResiduals final : public ResidualFunction {
   const std::vector<std::string>& Labels() const { return labels_; }
   // true for the angles of every photo.
   const bool* DegreeFlags() const { return degreeFlags_.get(); }
+  // The ground axis of every unknown: 0, 1, 2 for the X, Y, Z of a camera position or a point,
+  // -1 for the angles.
+  const std::vector<int>& GroundAxes() const { return groundAxes_; }
 
   // Entries of the point unknown table of `kind` (0 for PlaneAndHeight) and their numbers.
   int TableSize(ControlPointKind kind) const;
@@ -83,6 +86,7 @@ class SimultaneousResiduals final : public ResidualFunction {
   std::vector<const std::vector<int>*> dependents_;  // per unknown
   std::vector<double> start_;
   std::vector<std::string> labels_;
+  std::vector<int> groundAxes_;
   std::unique_ptr<bool[]> degreeFlags_;
 };
 

@@ -1,5 +1,6 @@
 #include "files/dxf_writer.h"
 
+#include "engine/reduced_frame.h"
 #include "files/delaunay.h"
 #include "text/format.h"
 
@@ -94,17 +95,23 @@ double RoundToSingle(double value) {
 void AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points) {
   std::vector<DelaunayPoint> input;
   input.reserve(points.size());
+  KnownCoordinates known;
   for (const DxfPoint& p : points) {
     input.push_back({p.X, p.Y, p.Z});
+    known.Add(p.X, p.Y, p.Z);
   }
+  // Rounded to single precision as offsets from the points' centroid (rounded to a kilometre,
+  // 0 near the origin): a float of site coordinates of 3,900 km would be 0.25 m off.
+  const ReducedFrame frame = known.Frame();
   for (const DelaunayTriangle& t : TriangulateDelaunay(input)) {
     const int corners[4] = {t.A, t.B, t.C, t.C};
     double values[4][3];
     for (int c = 0; c < 4; ++c) {
       const DxfPoint& p = points[corners[c]];
-      values[c][0] = RoundToSingle(p.X);
-      values[c][1] = RoundToSingle(p.Y);
-      values[c][2] = RoundToSingle(p.Z);
+      const double ground[3] = {p.X, p.Y, p.Z};
+      for (int axis = 0; axis < 3; ++axis) {
+        values[c][axis] = frame.Restore(axis, RoundToSingle(frame.Reduce(axis, ground[axis])));
+      }
     }
     AppendFace(text, values);
   }

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
+#include "files/shooting_info_file.h"
 #include "sample_scene.h"
 #include "store/data.h"
 #include "support/recording_analysis_dialog_port.h"
@@ -18,11 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,15 +36,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A move of the whole site in X and Y (m): the typical run in other site coordinates.
+struct SiteShift {
+  double X = 0.0;
+  double Y = 0.0;
+};
+
 // A fresh folder under the system's temporary folder holding a copy of the sample project's
-// shooting information files and photos, removed with the object.
+// shooting information files and photos, removed with the object. With a shift, the camera
+// positions and control point coordinates of the copies are moved by it; the picks stay.
 class SampleCopy {
  public:
-  SampleCopy() {
+  explicit SampleCopy(const SiteShift& shift = {}) {
     for (const SampleStation& station : SampleStations()) {
       for (const char* extension : {".txt", ".jpg"}) {
         const std::string file = std::string(station.name) + extension;
         fs::copy_file(fs::path(TAVRIX_SAMPLES_DIR) / file, folder_.File(file));
+      }
+      if (shift.X != 0.0 || shift.Y != 0.0) {
+        Shift(std::string(station.name) + ".txt", shift);
       }
     }
   }
@@ -51,6 +65,20 @@ class SampleCopy {
   std::string Read(const std::string& name) const { return folder_.Read(name); }
 
  private:
+  void Shift(const std::string& file, const SiteShift& shift) {
+    auto info = std::make_unique<ShootingInfo>();
+    std::string error;
+    ASSERT_TRUE(ParseShootingInfo(folder_.Read(file), info.get(), &error)) << error;
+    info->values.X0 += shift.X;
+    info->values.Y0 += shift.Y;
+    for (int i = 0; i < info->controlPointCount; ++i) {
+      info->controlPoints[static_cast<size_t>(i)].X += shift.X;
+      info->controlPoints[static_cast<size_t>(i)].Y += shift.Y;
+    }
+    // The sample's texts are ASCII, the same in UTF-8 and Shift-JIS.
+    std::ofstream(folder_.File(file), std::ios::binary) << ShootingInfoText(*info);
+  }
+
   support::TempFolder folder_;
 };
 
@@ -85,12 +113,19 @@ struct Measured {
   double Z = 0.0;
 };
 
-void ExpectNearTarget(const Measured& measured, int number, double tolerance) {
+// Checks `measured` against target `number` moved by `shift` and returns its distance from it.
+double ExpectNearTarget(const Measured& measured,
+                        int number,
+                        double tolerance,
+                        const SiteShift& shift = {}) {
   const SampleTarget* target = FindSampleTarget(number);
   SCOPED_TRACE(Format("No. %i", number));
-  EXPECT_NEAR(measured.X, target->X, tolerance);
-  EXPECT_NEAR(measured.Y, target->Y, tolerance);
+  EXPECT_NEAR(measured.X, target->X + shift.X, tolerance);
+  EXPECT_NEAR(measured.Y, target->Y + shift.Y, tolerance);
   EXPECT_NEAR(measured.Z, target->Z, tolerance);
+  return std::hypot(measured.X - (target->X + shift.X),
+                    measured.Y - (target->Y + shift.Y),
+                    measured.Z - target->Z);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -106,8 +141,16 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(TypicalRun, SampleProjectFromOpeningToSavedSurveyResult) {
-  SampleCopy folder;
+// How far the typical run's results are from the truth (m).
+struct TypicalRunErrors {
+  double camera = 0.0;    // largest camera position error
+  double point = 0.0;     // largest error of the measured points 8 and 9
+  double distance = 0.0;  // error of the distance from 8 to 9
+};
+
+// The typical run on the sample project with the site moved by `shift`; returns its errors.
+void RunTypical(const SiteShift& shift, TypicalRunErrors* errors) {
+  SampleCopy folder(shift);
   support::ShellFixture shell;
   shell.frame.imageWidth = kSampleImageWidth;
   shell.frame.imageHeight = kSampleImageHeight;
@@ -164,12 +207,16 @@ TEST(TypicalRun, SampleProjectFromOpeningToSavedSurveyResult) {
     std::string name = PhotoName(station);
     PhotoEntry photo;
     ASSERT_EQ(shell.state->store()->GetPhoto(-1, &name, &photo), 1);
-    EXPECT_NEAR(photo.X0, station.truth.X0, 0.01);
-    EXPECT_NEAR(photo.Y0, station.truth.Y0, 0.01);
+    EXPECT_NEAR(photo.X0, station.truth.X0 + shift.X, 0.01);
+    EXPECT_NEAR(photo.Y0, station.truth.Y0 + shift.Y, 0.01);
     EXPECT_NEAR(photo.Z0, station.truth.Z0, 0.01);
     EXPECT_NEAR(photo.omega, station.truth.omega, 0.05);
     EXPECT_NEAR(photo.phi, station.truth.phi, 0.05);
     EXPECT_NEAR(photo.kappa, station.truth.kappa, 0.05);
+    errors->camera = std::max(errors->camera,
+                              std::hypot(photo.X0 - (station.truth.X0 + shift.X),
+                                         photo.Y0 - (station.truth.Y0 + shift.Y),
+                                         photo.Z0 - station.truth.Z0));
   }
   pont.OnReturn();
 
@@ -212,9 +259,10 @@ TEST(TypicalRun, SampleProjectFromOpeningToSavedSurveyResult) {
   }
   double L = 0.0;
   ASSERT_EQ(std::sscanf(report[2].c_str(), "%*d,%*f,%*f,%*f,%lf", &L), 1) << report[2];
-  ExpectNearTarget(reported[0], distance.from, 0.01);
-  ExpectNearTarget(reported[1], distance.to, 0.01);
+  errors->point = std::max(ExpectNearTarget(reported[0], distance.from, 0.01, shift),
+                           ExpectNearTarget(reported[1], distance.to, 0.01, shift));
   EXPECT_NEAR(L, SampleDistanceLength(distance), 0.01);
+  errors->distance = std::fabs(L - SampleDistanceLength(distance));
 
   // 記録, then 測量結果の保存 and DXF形式で測量結果の保存 from the active photo window.
   ASSERT_TRUE(metry.OnRecordClicked());
@@ -241,7 +289,7 @@ TEST(TypicalRun, SampleProjectFromOpeningToSavedSurveyResult) {
                           &linked),
               5)
         << csv[static_cast<size_t>(i)];
-    ExpectNearTarget(saved, i == 0 ? distance.from : distance.to, 0.01);
+    ExpectNearTarget(saved, i == 0 ? distance.from : distance.to, 0.01, shift);
     EXPECT_NEAR(saved.X, reported[i].X, 0.0015);
     EXPECT_NEAR(saved.Y, reported[i].Y, 0.0015);
     EXPECT_NEAR(saved.Z, reported[i].Z, 0.0015);
@@ -263,6 +311,23 @@ TEST(TypicalRun, SampleProjectFromOpeningToSavedSurveyResult) {
     EXPECT_NE(entity.find(Format("%10.3f\r\n", measured.Z)), std::string::npos) << entity;
   }
   EXPECT_NE(dxf.find("EOF"), std::string::npos);
+}
+
+TEST(TypicalRun, SampleProjectFromOpeningToSavedSurveyResult) {
+  TypicalRunErrors errors;
+  RunTypical({}, &errors);
+}
+
+// The same run with every ground coordinate and camera position moved by (-35,000 m, 12,000 m):
+// cameras, points and the distance are as accurate as at the sample's own coordinates.
+TEST(TypicalRun, SampleProjectInSiteCoordinatesAsAccurateAsUnshifted) {
+  TypicalRunErrors unshifted;
+  RunTypical({}, &unshifted);
+  TypicalRunErrors shifted;
+  RunTypical({-35000.0, 12000.0}, &shifted);
+  EXPECT_LT(shifted.camera, unshifted.camera + 0.001);
+  EXPECT_LT(shifted.point, unshifted.point + 0.001);
+  EXPECT_LT(shifted.distance, unshifted.distance + 0.001);
 }
 
 }  // namespace

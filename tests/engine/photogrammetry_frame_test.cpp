@@ -106,6 +106,40 @@ TEST(PlaceInFrontOfCamera, SolvesTheInverseRotationOfATurnedCamera) {
   EXPECT_NEAR(W, -15.0, 1e-4);
 }
 
+// Site coordinates: the camera and the point kilometres from the origin are solved as well as
+// at the origin (the exact answers are P = C + R^T t and C = P - R^T t).
+TEST(FrameSolvers, FarFromTheOriginAsAccurateAsAtTheOrigin) {
+  const double shifts[] = {0.0, 2000.0, -35000.0, 3000000.0, 3900000.0};
+  const double omega = -95.0, phi = 3.0, kappa = 25.0;
+  for (double shift : shifts) {
+    SCOPED_TRACE(shift);
+    const double X0 = 3.0 + shift, Y0 = -12.0 + shift, Z0 = 1.6;
+    // PlaceInFrontOfCamera: the point 15 m ahead on the viewing axis.
+    double X = 0.0, Y = 0.0, Z = -15.0;
+    CPhotogrammetry::PlaceInFrontOfCamera(&X, &Y, &Z, omega, phi, kappa, X0, Y0, Z0);
+    double U = X, V = Y, W = Z;
+    CPhotogrammetry::RotateOffset(&U, &V, &W, omega, phi, kappa, X0, Y0, Z0);
+    EXPECT_NEAR(U, 0.0, 1e-4);
+    EXPECT_NEAR(V, 0.0, 1e-4);
+    EXPECT_NEAR(W, -15.0, 1e-4);
+    // SolveCameraPosition: back to the camera that sees that point there, from 2 m away.
+    double cX = X0 + 2.0, cY = Y0 - 1.0, cZ = Z0 + 0.5;
+    CPhotogrammetry::SolveCameraPosition(
+        0.0, 0.0, -15.0, X, Y, Z, omega, phi, kappa, &cX, &cY, &cZ);
+    EXPECT_NEAR(cX, X0, 1e-4);
+    EXPECT_NEAR(cY, Y0, 1e-4);
+    EXPECT_NEAR(cZ, Z0, 1e-4);
+    // SolveCameraAngles: turned back from 5 degrees off.
+    double o = omega + 5.0, p = phi - 5.0, k = kappa + 5.0;
+    ASSERT_EQ(CPhotogrammetry::SolveCameraAngles(0.0, 0.0, -15.0, X, Y, Z, &o, &p, &k, X0, Y0, Z0),
+              1);
+    double U2 = X, V2 = Y, W2 = Z;
+    CPhotogrammetry::RotateOffset(&U2, &V2, &W2, o, p, k, X0, Y0, Z0);
+    EXPECT_NEAR(U2, 0.0, 1e-3);
+    EXPECT_NEAR(V2, 0.0, 1e-3);
+  }
+}
+
 TEST(SolveCameraPosition, KeepsACameraThatAlreadyFits) {
   const double omega = 10.0, phi = 5.0, kappa = -30.0;
   double U = 2.0, V = 1.0, W = -3.0;

@@ -1,3 +1,4 @@
+#include "engine/damped_least_squares.h"
 #include "engine/measurement.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,87 @@ TEST(MeasurePoint, IntersectsTwoAndFiveRays) {
     EXPECT_NEAR(mX, X, 1e-4);
     EXPECT_NEAR(mY, Y, 1e-4);
     EXPECT_NEAR(mZ, Z, 1e-4);
+  }
+}
+
+// Site coordinates: a point picked to the whole pixel on three photos, the site (cameras and
+// point) moved by `shift` metres in X and Y. The intersection is as accurate as at the origin:
+// from the start (1, 1, 1) the iteration alone would run off to a wrong minimum.
+TEST(MeasurePoint, FarFromTheOriginAsAccurateAsAtTheOrigin) {
+  const double shifts[] = {0.0, 100.0, 2000.0, 40000.0, -35000.0, 400000.0, 3900000.0};
+  const double X = 0.7, Y = -0.4, Z = 2.6;
+  const std::vector<PhotoEntry> cameras = Cameras();
+  double originError = 0.0;
+  for (double shift : shifts) {
+    SCOPED_TRACE(shift);
+    std::vector<MeasurementRay> rays(3);
+    for (int i = 0; i < 3; ++i) {
+      int imageX = 0;
+      int imageY = 0;
+      ASSERT_TRUE(support::PixelOf(cameras[i], X, Y, Z, &imageX, &imageY));
+      const PhotoEntry& c = cameras[i];
+      CPhotogrammetry::ConvertImagePosition(true,
+                                            &rays[i].x,
+                                            &rays[i].y,
+                                            &imageX,
+                                            &imageY,
+                                            c.cw,
+                                            c.ch,
+                                            c.cx0,
+                                            c.cy0,
+                                            c.imageWidth,
+                                            c.imageHeight);
+      rays[i].model = support::ModelOf(c);
+      rays[i].model[kModelX0] += shift;
+      rays[i].model[kModelY0] += shift;
+    }
+    double mX = 0.0, mY = 0.0, mZ = 0.0;
+    CPhotogrammetry::MeasurePoint(3, rays.data(), &mX, &mY, &mZ);
+    const double error = std::hypot(mX - (X + shift), mY - (Y + shift), mZ - Z);
+    if (shift == 0.0) {
+      originError = error;
+      EXPECT_LT(error, 0.005);  // whole pixels are a few millimetres on the object
+    }
+    EXPECT_LT(error, originError + 0.001);
+  }
+}
+
+// Near the origin, where the run from (1, 1, 1) lands on the point, its result is kept to the
+// last bit: the measurement prints what it always printed.
+TEST(MeasurePoint, NearTheOriginTheRunFromOneOneOneIsKept) {
+  class Residuals final : public ResidualFunction {
+   public:
+    explicit Residuals(const std::vector<MeasurementRay>& rays) : rays_(rays) {}
+    void Evaluate(const double* p, double* r) override {
+      for (std::size_t i = 0; i < rays_.size(); ++i) {
+        const MeasurementRay& ray = rays_[i];
+        r[2 * i] = CPhotogrammetry::ResidualX(ray.x, ray.y, p[0], p[1], p[2], ray.model);
+        r[2 * i + 1] = CPhotogrammetry::ResidualY(ray.x, ray.y, p[0], p[1], p[2], ray.model);
+      }
+    }
+
+   private:
+    const std::vector<MeasurementRay>& rays_;
+  };
+  const std::vector<PhotoEntry> cameras = Cameras();
+  const double points[][3] = {{0.7, -0.4, 2.6}, {-3.0, 1.5, 0.8}, {2.5, -1.0, 5.0}};
+  for (const auto& point : points) {
+    std::vector<MeasurementRay> rays(3);
+    for (int i = 0; i < 3; ++i) {
+      rays[i].model = support::ModelOf(cameras[2 * i]);
+      CPhotogrammetry::GroundToImage(
+          point[0], point[1], point[2], &rays[i].x, &rays[i].y, rays[i].model);
+      rays[i].x += 0.001 * i;  // not quite consistent, as picks are
+    }
+    double expected[3] = {1.0, 1.0, 1.0};
+    Residuals F(rays);
+    SolveDampedLeastSquares(3, 6, expected, F, nullptr);
+    double X = 0.0, Y = 0.0, Z = 0.0;
+    CPhotogrammetry::MeasurePoint(3, rays.data(), &X, &Y, &Z);
+    EXPECT_EQ(X, expected[0]);
+    EXPECT_EQ(Y, expected[1]);
+    EXPECT_EQ(Z, expected[2]);
+    EXPECT_NEAR(X, point[0], 0.01);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "engine/photogrammetry.h"
 #include "engine/rotation.h"
+#include "engine/truncate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace tavrix {
 namespace {
@@ -72,6 +75,52 @@ TEST(RoundToThousandth, RoundsHalvesAwayFromZero) {
     EXPECT_EQ(CPhotogrammetry::RoundToThousandth(c.value), c.expected);
   }
   EXPECT_FALSE(std::signbit(CPhotogrammetry::RoundToThousandth(-0.0004)));
+}
+
+TEST(RoundToThousandth, RightForSiteCoordinatesAndEveryFiniteValue) {
+  struct Case {
+    double value, expected;
+  };
+  const double largest = std::numeric_limits<double>::max();
+  const Case cases[] = {
+      {3000000.0, 3000000.0},  // a camera at X = 3,000,000 m
+      {2147483.648, 2147483.648},
+      {3900000.1234, 3900000.123},
+      {-3900000.0006, -3900000.001},
+      {-35000.0005, -35000.001},
+      {12345678901.2345, 12345678901.235},
+      {1e15, 1e15},  // no finer digits: taken as it is
+      {-1e300, -1e300},
+      {largest, largest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(CPhotogrammetry::RoundToThousandth(c.value), c.expected);
+  }
+}
+
+TEST(RoundToThousandth, InsideTheIntRangeTheSameAsThroughAnInt) {
+  // The rounding through a 32-bit intermediate, as coordinates have always been rounded.
+  const auto throughInt = [](double v) {
+    const double scaled = v * 1000.0;
+    return TruncateToInt(v >= 0.0 ? scaled + 0.5 : scaled - 0.5) / 1000.0;
+  };
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> magnitude(-6.0, 6.3);
+  for (int i = 0; i < 100000; ++i) {
+    const double sign = i % 2 == 0 ? 1.0 : -1.0;
+    double value = sign * std::pow(10.0, magnitude(random));
+    if (i % 5 == 0) {
+      value = std::round(value * 2000.0) / 2000.0;  // halves of a thousandth
+    }
+    if (std::fabs(value) >= 2147483.647) {
+      continue;
+    }
+    const double expected = throughInt(value);
+    const double rounded = CPhotogrammetry::RoundToThousandth(value);
+    ASSERT_EQ(rounded, expected) << value;
+    ASSERT_EQ(std::signbit(rounded), std::signbit(expected)) << value;
+  }
 }
 
 }  // namespace

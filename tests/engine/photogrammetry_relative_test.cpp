@@ -122,6 +122,44 @@ TEST(RelativeOrientation, ExactNormalPairReportsThePointsAsModelCoordinates) {
           "してください。");
 }
 
+// The relative orientation adjusts angles only and adds the left camera's position to the model
+// coordinates at the end: at site coordinates its angles are those at the origin to the last
+// digit and its model coordinates the points' own.
+TEST(RelativeOrientation, SiteCoordinatesChangeNeitherTheAnglesNorTheModelCoordinates) {
+  std::string blocks[2];
+  for (int far = 0; far < 2; ++far) {
+    SCOPED_TRACE(far);
+    OrientationFixture f;
+    const StereoPair pair = NormalPair(far ? 3900000.0 : 0.0, far ? -35015.0 : -15.0, 3.0, 1.0, 5);
+    RegisterPair(&f, pair);
+    f.dialogs.settingsAnswers = {{"     1.000\r\n", "  0.000000\r\n", 1}};
+
+    f.engine().RelativeOrientation("left.jpg", f.Context());
+
+    const std::string& report = f.report();
+    const std::size_t block = report.find("最適解<Step_r>");
+    const std::size_t points = report.find("No.");
+    ASSERT_NE(points, std::string::npos);
+    blocks[far] = report.substr(block, points - block);
+    for (const GroundPoint& point : pair.points) {
+      const std::size_t at = report.find(Format("No.%2i ", point.number));
+      ASSERT_NE(at, std::string::npos);
+      double X = 0.0, Y = 0.0, Z = 0.0;
+      ASSERT_EQ(
+          std::sscanf(report.c_str() + at,
+                      "No.%*d X座標値(ｍ)=%lf\r\n      Y座標値(ｍ)=%lf\r\n      Z座標値(ｍ)=%lf",
+                      &X,
+                      &Y,
+                      &Z),
+          3);
+      EXPECT_NEAR(X, point.X, 2e-6);
+      EXPECT_NEAR(Y, point.Y, 2e-6);
+      EXPECT_NEAR(Z, point.Z, 2e-6);
+    }
+  }
+  EXPECT_EQ(blocks[1], blocks[0]);
+}
+
 TEST(RelativeOrientation, RecoversTheAnglesOfATiltedPairAndStoresThemOnRegister) {
   OrientationFixture f;
   StereoPair pair;

@@ -423,5 +423,63 @@ TEST(SimultaneousOrientation, RunsBeyondTheTablesAreRefusedWithAMessage) {
   }
 }
 
+// Site coordinates: three photos with points of every kind, the site moved by `shift` metres in
+// X and Y, picks unchanged. Cameras and the solved points are as accurate as at the origin, and
+// the report prints the points in site coordinates.
+TEST(SimultaneousOrientation, FarFromTheOriginAsAccurateAsAtTheOrigin) {
+  const double shifts[] = {0.0, 2000.0, 40000.0, -35000.0, 3900000.0};
+  std::vector<ScenePhoto> scene = FacadePhotos(3);
+  const std::vector<GroundPoint> points = MixedPoints();
+  PickOnAll(&scene, points);
+  double originCameraError = 0.0;
+  double originPointError = 0.0;
+  for (double shift : shifts) {
+    SCOPED_TRACE(shift);
+    OrientationFixture f;
+    std::vector<ScenePhoto> photos;
+    for (const ScenePhoto& photo : scene) {
+      photos.push_back(support::Shifted(photo, shift, shift, 0.0));
+    }
+    ASSERT_TRUE(RegisterAll(&f.store(), photos));
+    f.dialogs.resultAnswers = {kRegister};
+
+    f.engine().SimultaneousOrientation(photos[0].name, f.Context());
+
+    double cameraError = 0.0;
+    for (const ScenePhoto& photo : photos) {
+      SCOPED_TRACE(photo.name);
+      const PhotoEntry stored = f.Stored(photo.name);
+      cameraError = std::max(
+          cameraError,
+          std::hypot(
+              stored.X0 - photo.truth.X0, stored.Y0 - photo.truth.Y0, stored.Z0 - photo.truth.Z0));
+      EXPECT_NEAR(stored.omega, photo.truth.omega, 0.08);
+      EXPECT_NEAR(stored.phi, photo.truth.phi, 0.08);
+      EXPECT_NEAR(stored.kappa, photo.truth.kappa, 0.08);
+    }
+    double pointError = 0.0;
+    const std::string& report = f.report();
+    for (const GroundPoint& point : points) {
+      if (point.kind != ControlPointKind::PassPoint) {
+        continue;
+      }
+      const std::size_t block = report.find("\r\nNo." + std::to_string(point.number) + " ");
+      ASSERT_NE(block, std::string::npos);
+      pointError =
+          std::max(pointError,
+                   std::hypot(ReportValue(report, "X座標値(ｍ)", block) - (point.X + shift),
+                              ReportValue(report, "Y座標値(ｍ)", block) - (point.Y + shift),
+                              ReportValue(report, "Z座標値(ｍ)", block) - point.Z));
+    }
+    if (shift == 0.0) {
+      originCameraError = cameraError;
+      originPointError = pointError;
+      EXPECT_LT(cameraError, 0.03);  // whole pixels are about 5 mm on the object
+    }
+    EXPECT_LT(cameraError, originCameraError + 0.001);
+    EXPECT_LT(pointError, originPointError + 0.001);
+  }
+}
+
 }  // namespace
 }  // namespace tavrix

@@ -3,9 +3,11 @@
 #include "store/data.h"
 #include "support/orientation_fixture.h"
 #include "support/scene.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -354,6 +356,46 @@ TEST(SinglePhotoOrientation, RegisterStoresOrientationInDegreesAndRecentresTheAx
   f.store().GetOverlayData(-1, &name, &overlay);
   EXPECT_EQ(overlay.recordedPoints[0].imageX, imageX);
   EXPECT_EQ(overlay.recordedPoints[0].imageY, imageY);
+}
+
+// Site coordinates: the same photo and exact picks with the site moved by `shift` metres in X
+// and Y. The orientation is as accurate as at the origin, the report prints the site coordinates
+// and the stored camera is the one of the site.
+TEST(SinglePhotoOrientation, FarFromTheOriginAsAccurateAsAtTheOrigin) {
+  const double shifts[] = {0.0, 100.0, 2000.0, 40000.0, -35000.0, 400000.0, 3900000.0};
+  ScenePhoto scene = support::FacadePhoto("site.jpg", 12.0, 14.0, 2.0);
+  AddExactGrid(&scene, 3, 4, 1);
+  double originError = 0.0;
+  double originAngleError = 0.0;
+  for (double shift : shifts) {
+    SCOPED_TRACE(shift);
+    OrientationFixture f;
+    const ScenePhoto photo = support::Shifted(scene, shift, shift, 0.0);
+    ASSERT_TRUE(support::Register(&f.store(), photo));
+    f.dialogs.resultAnswers = {kRegister};
+
+    f.engine().SinglePhotoOrientation("site.jpg", false, f.Context());
+
+    const PhotoEntry stored = f.Stored("site.jpg");
+    const double error = std::hypot(
+        stored.X0 - photo.truth.X0, stored.Y0 - photo.truth.Y0, stored.Z0 - photo.truth.Z0);
+    const double angleError = std::max({std::fabs(stored.omega - photo.truth.omega),
+                                        std::fabs(stored.phi - photo.truth.phi),
+                                        std::fabs(stored.kappa - photo.truth.kappa)});
+    if (shift == 0.0) {
+      originError = error;
+      originAngleError = angleError;
+      EXPECT_LT(error, 0.001);
+    }
+    EXPECT_LT(error, originError + 0.0005);
+    EXPECT_LT(angleError, originAngleError + 0.001);
+    // The report prints the site coordinates of the camera, as they were stored.
+    const std::string& report = f.report();
+    const std::size_t at = report.find("カメラ座標Ｘ(ｍ)=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report.substr(at, report.find("\r\n", at) - at),
+              Format("カメラ座標Ｘ(ｍ)=%8.6f", stored.X0));
+  }
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ TEST(BuildDxfText, PointWithoutConnectionsIsAPointInEveryModeButDelaunay) {
 }
 
 // The Delaunay triangles in ascending order of their sorted points, corners in stored order,
-// coordinates rounded to single precision (65536.003 is 65536 as a float); connections are
-// ignored.
+// coordinates rounded to single precision as offsets from the points' centroid rounded to a
+// kilometre (16 km here: 49536.003 is 49536.0039 as a float); connections are ignored.
 TEST(BuildDxfText, DelaunayModeWritesOnlyTheTrianglesInSinglePrecision) {
   const std::vector<DxfPoint> points = {
       Point(0.0, 0.0, 0.0, {1}),
@@ -179,17 +179,17 @@ TEST(BuildDxfText, DelaunayModeWritesOnlyTheTrianglesInSinglePrecision) {
                     "   12\r\n     0.000\r\n   22\r\n     0.000\r\n   32\r\n     0.000\r\n"
                     "   13\r\n     0.000\r\n   23\r\n     0.000\r\n   33\r\n     0.000\r\n"
                     "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
-                    "   10\r\n 65536.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   10\r\n 65536.004\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
                     "   11\r\n     0.000\r\n   21\r\n     1.000\r\n   31\r\n     0.000\r\n"
                     "   12\r\n     0.000\r\n   22\r\n     0.000\r\n   32\r\n     0.000\r\n"
                     "   13\r\n     0.000\r\n   23\r\n     0.000\r\n   33\r\n     0.000\r\n"
                     "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
-                    "   10\r\n 65536.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   10\r\n 65536.004\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
                     "   11\r\n     0.000\r\n   21\r\n     0.000\r\n   31\r\n     0.000\r\n"
                     "   12\r\n     0.200\r\n   22\r\n     0.300\r\n   32\r\n     1.000\r\n"
                     "   13\r\n     0.200\r\n   23\r\n     0.300\r\n   33\r\n     1.000\r\n"
                     "   0\r\n3DFACE\r\n   8\r\nTavrix\r\n"
-                    "   10\r\n 65536.000\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
+                    "   10\r\n 65536.004\r\n   20\r\n     0.000\r\n   30\r\n     0.000\r\n"
                     "   11\r\n     0.200\r\n   21\r\n     0.300\r\n   31\r\n     1.000\r\n"
                     "   12\r\n     0.000\r\n   22\r\n     1.000\r\n   32\r\n     0.000\r\n"
                     "   13\r\n     0.000\r\n   23\r\n     1.000\r\n   33\r\n     0.000\r\n"));

@@ -231,6 +231,23 @@ void AddPickAt(ScenePhoto* photo, const GroundPoint& point, int imageX, int imag
   photo->kinds.push_back(point.kind);
 }
 
+ScenePhoto Shifted(const ScenePhoto& photo, double dX, double dY, double dZ) {
+  ScenePhoto shifted = photo;
+  for (PhotoEntry* camera : {&shifted.truth, &shifted.start}) {
+    camera->X0 += dX;
+    camera->Y0 += dY;
+    camera->Z0 += dZ;
+  }
+  for (std::size_t i = 0; i < shifted.points.size(); ++i) {
+    ControlPoint& point = shifted.points[i];
+    const Fixed& fixed = kFixed[KindIndex(shifted.kinds[i])];
+    point.X += fixed.X ? dX : 0.0;
+    point.Y += fixed.Y ? dY : 0.0;
+    point.Z += fixed.Z ? dZ : 0.0;
+  }
+  return shifted;
+}
+
 bool Register(CData* store, const ScenePhoto& photo) {
   if (store->AddPhoto(photo.name, photo.start) == 0 || store->ResetPhotoData(photo.name) == 0) {
     return false;

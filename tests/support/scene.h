@@ -90,6 +90,11 @@ bool AddPick(ScenePhoto* photo, const GroundPoint& point, PixelNoise* noise = nu
 // Adds a pick with a given pixel and stored coordinates as they are.
 void AddPickAt(ScenePhoto* photo, const GroundPoint& point, int imageX, int imageY);
 
+// `photo` moved by (dX, dY, dZ) metres: its true and registered camera positions and the known
+// coordinates of its picks (open ones stay open). The picks keep their pixels, so the shifted
+// scene is the same problem in other site coordinates.
+ScenePhoto Shifted(const ScenePhoto& photo, double dX, double dY, double dZ);
+
 // Registers `photo` with its start values and picks, as an opened shooting information file
 // would. Returns false when the store refuses it.
 bool Register(CData* store, const ScenePhoto& photo);
