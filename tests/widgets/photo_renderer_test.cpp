@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -157,7 +158,7 @@ TEST(PhotoRendererCache, RandomZoomsWindowsEdgesAndPhotosDrawTheMappedPixels) {
   // Zoom, window and photo stay for a run of paints, so that the cache fills and tiles leave it.
   constexpr int kPaints = 800;
   for (int paint = 0; paint < kPaints; ++paint) {
-    if (uniform(0, 19) == 0) {
+    if (uniform(0, 39) == 0) {
       // The large photo half of the time: only its cache fills up and evicts tiles.
       const int last = static_cast<int>(photos.size()) - 1;
       shown = static_cast<size_t>(uniform(0, 1) == 0 ? last : uniform(0, last - 1));
@@ -191,15 +192,22 @@ TEST(PhotoRendererCache, RandomZoomsWindowsEdgesAndPhotosDrawTheMappedPixels) {
       // A jump, then a drag or wheel scroll from there in one direction.
       window.scrollX = SoakScroll(&random, zoomed.width(), window.width);
       window.scrollY = SoakScroll(&random, zoomed.height(), window.height);
-      window.stepX = uniform(-400, 400);
-      window.stepY = uniform(0, 2) == 0 ? uniform(-400, 400) : 0;
+      window.stepX = uniform(-800, 800);
+      window.stepY = uniform(0, 2) == 0 ? uniform(-800, 800) : 0;
     } else {
+      // The drag turns back once the window has left the image.
+      if (window.scrollX + window.width < 0 || window.scrollX > zoomed.width()) {
+        window.stepX = -window.stepX;
+      }
+      if (window.scrollY + window.height < 0 || window.scrollY > zoomed.height()) {
+        window.stepY = -window.stepY;
+      }
       window.scrollX += window.stepX;
       window.scrollY += window.stepY;
     }
     const QRect client(window.scrollX, window.scrollY, window.width, window.height);
     QRect exposed = client;
-    if (uniform(0, 1) == 0) {
+    if (uniform(0, 2) == 0) {
       // A strip or a damaged part of the window.
       const int left = uniform(client.left(), client.right());
       const int top = uniform(client.top(), client.bottom());
