@@ -6,12 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavrix {
 namespace {
 
+// Largest zoomed image side the tile arithmetic counts without overflow; far beyond any view.
+constexpr double kMaxZoomedLength = std::numeric_limits<int>::max() - PhotoRenderer::kTileSize;
+
 std::int64_t TileKey(int column, int row) {
   return (static_cast<std::int64_t>(row) << 32) | static_cast<std::uint32_t>(column);
+}
+
+// The pixel formats the enlarged tiles copy as whole 32-bit pixels.
+bool IsTileFormat(QImage::Format format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
 
 }  // namespace
@@ -20,17 +29,21 @@ void PhotoRenderer::SetImage(QImage image) {
   levels_.clear();
   DropTiles();
   spareTiles_.clear();
-  if (!image.isNull()) {
+  if (image.isNull()) {
+    return;
+  }
+  if (!IsTileFormat(image.format())) {
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+  }
+  if (!image.isNull() && IsTileFormat(image.format())) {
     levels_.push_back(std::move(image));
   }
 }
 
 void PhotoRenderer::DropTiles() {
   for (auto& [key, tile] : tiles_) {
-    if (tile.image.width() == kTileSize && tile.image.height() == kTileSize &&
-        static_cast<int>(spareTiles_.size()) < kMaxTiles) {
-      spareTiles_.push_back(std::move(tile.image));
-    }
+    KeepSpare(std::move(tile.image));
   }
   tiles_.clear();
   ages_.clear();
@@ -48,9 +61,33 @@ const QImage& PhotoRenderer::Level(int level) {
   return levels_[static_cast<size_t>(level)];
 }
 
+void PhotoRenderer::KeepSpare(QImage bitmap) {
+  // Edge tiles are narrower or shorter; only full ones are worth keeping.
+  if (bitmap.width() == kTileSize && bitmap.height() == kTileSize &&
+      static_cast<int>(spareTiles_.size()) < kMaxTiles) {
+    spareTiles_.push_back(std::move(bitmap));
+  }
+}
+
+QImage PhotoRenderer::TakeTileBitmap(QSize size) {
+  // The tile is written in full without further checks, so a spare must match exactly.
+  const QImage::Format format = levels_[0].format();
+  if (!spareTiles_.empty() && spareTiles_.back().size() == size &&
+      spareTiles_.back().format() == format) {
+    QImage bitmap = std::move(spareTiles_.back());
+    spareTiles_.pop_back();
+    return bitmap;
+  }
+  return QImage(size, format);
+}
+
 void PhotoRenderer::Paint(QPainter* painter, const QRect& exposed, double zoom) {
-  if (!HasImage() || zoom <= 0.0) {
+  if (!HasImage()) {
     return;
+  }
+  const double longestSide = std::max(levels_[0].width(), levels_[0].height()) * zoom;
+  if (!(zoom > 0.0) || !(longestSide <= kMaxZoomedLength)) {
+    return;  // also a zoom that is not a number
   }
   const QSize zoomedSize(ZoomedLength(levels_[0].width(), zoom),
                          ZoomedLength(levels_[0].height(), zoom));
@@ -77,13 +114,16 @@ void PhotoRenderer::Paint(QPainter* painter, const QRect& exposed, double zoom) 
       if (found == tiles_.end()) {
         if (static_cast<int>(tiles_.size()) >= kMaxTiles) {
           const auto oldest = tiles_.find(ages_.back());
-          spareTiles_.push_back(std::move(oldest->second.image));
+          KeepSpare(std::move(oldest->second.image));
           tiles_.erase(oldest);
           ages_.pop_back();
         }
+        QImage image = RenderTile(column, row, zoom, zoomedSize);
+        if (image.isNull()) {
+          continue;  // no memory for the bitmap
+        }
         ages_.push_front(key);
-        found = tiles_.emplace(key, Tile{RenderTile(column, row, zoom, zoomedSize), ages_.begin()})
-                    .first;
+        found = tiles_.emplace(key, Tile{std::move(image), ages_.begin()}).first;
       } else {
         ages_.splice(ages_.begin(), ages_, found->second.age);
       }
@@ -95,14 +135,9 @@ void PhotoRenderer::Paint(QPainter* painter, const QRect& exposed, double zoom) 
 QImage PhotoRenderer::RenderTile(int column, int row, double zoom, QSize zoomedSize) {
   const QRect area = QRect(column * kTileSize, row * kTileSize, kTileSize, kTileSize)
                          .intersected(QRect(QPoint(0, 0), zoomedSize));
-  const QImage::Format format = levels_[0].format();
-  QImage tile;
-  if (area.size() == QSize(kTileSize, kTileSize) && !spareTiles_.empty() &&
-      spareTiles_.back().format() == format) {
-    tile = std::move(spareTiles_.back());
-    spareTiles_.pop_back();
-  } else {
-    tile = QImage(area.size(), format);
+  QImage tile = TakeTileBitmap(area.size());
+  if (tile.isNull()) {
+    return tile;
   }
   if (zoom > 1.0) {
     RenderEnlarged(&tile, area, zoom);

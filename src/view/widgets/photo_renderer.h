@@ -29,7 +29,8 @@ class PhotoRenderer final {
   PhotoRenderer(const PhotoRenderer&) = delete;
   PhotoRenderer& operator=(const PhotoRenderer&) = delete;
 
-  // Replaces the image (an RGB32 or premultiplied ARGB32 bitmap) and forgets every cache.
+  // Replaces the image and forgets every cache. An RGB32 or premultiplied ARGB32 bitmap is kept
+  // as it is; any other format is converted to one of them first.
   void SetImage(QImage image);
   bool HasImage() const { return !levels_.empty(); }
   QSize imageSize() const { return HasImage() ? levels_[0].size() : QSize(); }
@@ -51,6 +52,11 @@ class PhotoRenderer final {
   };
 
   const QImage& Level(int level);
+  // Keeps the bitmap of a dropped or evicted tile for reuse if it is a full tile.
+  void KeepSpare(QImage bitmap);
+  // A bitmap of exactly `size` in the image's format: a spare if one fits, else a new one (null
+  // when out of memory).
+  QImage TakeTileBitmap(QSize size);
   QImage RenderTile(int column, int row, double zoom, QSize zoomedSize);
   void RenderEnlarged(QImage* tile, const QRect& area, double zoom) const;
   void RenderReduced(QImage* tile, const QRect& area, double zoom);
@@ -59,8 +65,8 @@ class PhotoRenderer final {
   double tileZoom_ = 0.0;       // zoom of the tiles in the cache
   std::unordered_map<std::int64_t, Tile> tiles_;
   std::list<std::int64_t> ages_;  // most recently used first
-  // Full-size tile bitmaps of dropped tiles, reused so that a new zoom does not make the system
-  // hand out (and fault in) fresh memory for every tile.
+  // Full-size tile bitmaps of dropped and evicted tiles (at most kMaxTiles), reused so that a new
+  // zoom does not make the system hand out (and fault in) fresh memory for every tile.
   std::vector<QImage> spareTiles_;
 };
 
