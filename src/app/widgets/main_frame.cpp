@@ -9,6 +9,7 @@
 #include "platform/qt/qt_color_port.h"
 #include "platform/qt/qt_file_dialog_port.h"
 #include "platform/qt/qt_message_port.h"
+#include "platform/qt/qt_question_port.h"
 #include "platform/qt/qt_settings_port.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_wait_cursor_port.h"
@@ -120,6 +121,12 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
     ownSettingsDialogs_ = std::make_unique<QtSettingsDialogPort>(this);
     ports.settingsDialogs = ownSettingsDialogs_.get();
   }
+  if (options.questions != nullptr) {
+    ports.questions = options.questions;
+  } else {
+    ownQuestions_ = std::make_unique<QtQuestionPort>(this);
+    ports.questions = ownQuestions_.get();
+  }
   ports.frame = this;
   state_ = std::make_unique<CMainFrameState>(ports);
 
@@ -151,6 +158,14 @@ CMainFrame::~CMainFrame() {
     delete child;
   }
   pending_.clear();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!state_->QueryQuit()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 QAction* CMainFrame::action(int id) const {
