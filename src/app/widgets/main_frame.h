@@ -80,6 +80,9 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnRecentFile(int index);
   void FillWindowMenu(QMenu* menu);
+  // 重ねて表示: the open photo windows cascaded as large as the photo area allows, in their
+  // stacking order, the active one staying active.
+  void CascadeSubWindows();
   void TileSubWindows(bool sideBySide);
   void LoadRecentFiles();
   void SaveRecentFiles() const;
