@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
-  qt6-base-dev libgl1-mesa-dev
+  qt6-base-dev qt6-translations-l10n libgl1-mesa-dev
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libqhull-dev
   xvfb xauth

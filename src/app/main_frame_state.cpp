@@ -4,10 +4,13 @@
 #include "app/main_frame_port.h"
 #include "app/my_tavrix_doc.h"
 #include "app/photo_window_port.h"
+#include "app/shell_texts.h"
 #include "engine/photogrammetry.h"
 #include "files/shooting_info_file.h"
+#include "files/survey_result_file.h"
 #include "platform/file_dialog_port.h"
 #include "platform/image_port.h"
+#include "platform/question_port.h"
 #include "platform/settings_port.h"
 #include "settings/settings_commands.h"
 #include "store/data.h"
@@ -55,7 +58,9 @@ class ViewImagePort final : public ImagePort {
 CMainFrameState::CMainFrameState(const MainFramePorts& ports)
     : ports_(ports),
       store_(std::make_unique<CData>(ports.messages)),
-      engine_(std::make_unique<CPhotogrammetry>(store_.get(), ports.messages)) {
+      engine_(std::make_unique<CPhotogrammetry>(store_.get(), ports.messages)),
+      recordedScratch_(
+          std::make_unique<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>>()) {
   store_->AttachEngine(engine_.get());
   if (ports_.registry != nullptr) {
     lineSettings = LoadLineSettings(*ports_.registry);
@@ -105,13 +110,13 @@ void CMainFrameState::OnPhotoWindowDestroyed(CMyTavrixDoc* document) {
       store_->allRegistered = 1;
       switches.mayOpenPhoto = true;
     } else {
-      for (ToolDialog* dialog : tools_) {
-        if (dialog != nullptr) {
-          dialog->OnPhotoRemoved(slot);
-        }
-      }
+      NotifyPhotoRemoved(slot);
     }
   } else {
+    // Every photo goes: the tool dialogs drop what they keep per slot, last slot first.
+    for (int slot = store_->PhotoCount(true) - 1; slot >= 0; --slot) {
+      NotifyPhotoRemoved(slot);
+    }
     store_->PhotoCount(false);
     switches.showSettingFigure = false;
     switches.showMeasurement = false;
@@ -122,6 +127,104 @@ void CMainFrameState::OnPhotoWindowDestroyed(CMyTavrixDoc* document) {
   }
   RedrawAllPhotos();
 }
+
+void CMainFrameState::NotifyPhotoRemoved(int slot) {
+  for (ToolDialog* dialog : tools_) {
+    if (dialog != nullptr) {
+      dialog->OnPhotoRemoved(slot);
+    }
+  }
+}
+
+void CMainFrameState::NotifyPhotoMoved(int fromSlot, int toSlot) {
+  for (ToolDialog* dialog : tools_) {
+    if (dialog != nullptr) {
+      dialog->OnPhotoMoved(fromSlot, toSlot);
+    }
+  }
+}
+
+bool CMainFrameState::QueryClosePhotoWindow(CMyTavrixDoc* document) {
+  if (!AskAboutPhoto(document)) {
+    return false;
+  }
+  const bool last = documents_.size() == 1 && documents_.front() == document;
+  return !last || AskAboutRecordedPoints();
+}
+
+bool CMainFrameState::QueryQuit() {
+  // A save may rename a photo, but never opens or closes a window: the list stays as it is.
+  const std::vector<CMyTavrixDoc*> open = documents_;
+  for (CMyTavrixDoc* document : open) {
+    if (!AskAboutPhoto(document)) {
+      return false;
+    }
+  }
+  return AskAboutRecordedPoints();
+}
+
+bool CMainFrameState::AskAboutPhoto(CMyTavrixDoc* document) {
+  if (ports_.questions == nullptr || !document->IsModified()) {
+    return true;
+  }
+  switch (ports_.questions->AskSaveChanges(UnsavedPhotoQuestion(document->title()))) {
+    case SaveChangesAnswer::kSave:
+      return document->OnFileSave();
+    case SaveChangesAnswer::kDiscard:
+      return true;
+    case SaveChangesAnswer::kCancel:
+      break;
+  }
+  return false;
+}
+
+bool CMainFrameState::AskAboutRecordedPoints() {
+  if (ports_.questions == nullptr || !HasUnsavedRecordedPoints()) {
+    return true;
+  }
+  // The survey result file is written through a registered photo, the active one if it is.
+  CMyTavrixDoc* through = active_ != nullptr && active_->registered != 0 ? active_ : nullptr;
+  for (CMyTavrixDoc* document : documents_) {
+    if (through == nullptr && document->registered != 0) {
+      through = document;
+    }
+  }
+  if (through == nullptr) {
+    return true;
+  }
+  switch (ports_.questions->AskSaveChanges(UnsavedRecordedPointsQuestion())) {
+    case SaveChangesAnswer::kSave:
+      return through->OnSurveySave();
+    case SaveChangesAnswer::kDiscard:
+      return true;
+    case SaveChangesAnswer::kCancel:
+      break;
+  }
+  return false;
+}
+
+std::string CMainFrameState::RecordedPointsSnapshot() {
+  int slot = 0;
+  std::string name;
+  if (store_->PhotoCount(true) == 0 || store_->FindPhoto(&slot, &name) == 0) {
+    return std::string();
+  }
+  RecordedTransform transform;
+  int count = 0;
+  if (store_->GetRecordedPoints(name, &transform, &count, recordedScratch_.get()) == 0 ||
+      count == 0) {
+    return std::string();
+  }
+  store_->CloseLinks(true, count, recordedScratch_->data());
+  return SurveyResultText(count, recordedScratch_->data());
+}
+
+bool CMainFrameState::HasUnsavedRecordedPoints() {
+  const std::string snapshot = RecordedPointsSnapshot();
+  return !snapshot.empty() && snapshot != savedRecordedPoints_;
+}
+
+void CMainFrameState::MarkRecordedPointsSaved() { savedRecordedPoints_ = RecordedPointsSnapshot(); }
 
 void CMainFrameState::DispatchPick(const std::string& name, int x, int y) {
   for (ToolDialog* dialog : tools_) {
@@ -402,6 +505,7 @@ bool CMainFrameState::OpenShootingInfoFile(const std::string& path) {
     document->registered = 1;
   }
   document->SetTitle(result.photoName);
+  document->MarkSaved();
   document->view().OnInitialUpdate();
   ports_.frame->ShowPhotoWindow(document);
   ports_.frame->AddRecentFile(path);

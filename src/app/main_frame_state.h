@@ -4,6 +4,7 @@
 #include "app/display_switches.h"
 #include "app/tool_dialog.h"
 #include "settings/line_settings.h"
+#include "store/records.h"
 
 #include <array>
 #include <functional>
@@ -23,6 +24,7 @@ class CPhotogrammetry;
 class FileDialogPort;
 class MainFramePort;
 class MessagePort;
+class QuestionPort;
 class WaitCursorPort;
 struct SettingsServices;
 
@@ -36,6 +38,7 @@ struct MainFramePorts {
   SettingsPort* registry = nullptr;               // may be null: default line settings, no registry
   ColorPort* colors = nullptr;                    // colour chooser of the line settings dialog
   SettingsDialogPort* settingsDialogs = nullptr;  // may be null: the settings commands do nothing
+  QuestionPort* questions = nullptr;  // may be null: nothing is asked, unsaved work is dropped
 };
 
 // The main frame without its toolkit half: it owns the project data store and the engine, holds
@@ -84,6 +87,31 @@ class CMainFrameState final {
   // one forgets every photo, clears showSettingFigure, showMeasurement and showPhotoCentre,
   // closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
   void OnPhotoWindowDestroyed(CMyTavrixDoc* document);
+
+  // ---- Unsaved work ----
+
+  // Before photo window `document` closes: when its photo is modified, asks
+  // UnsavedPhotoQuestion (保存 saves as 上書き保存 does); when it is the last photo window and
+  // the recorded points are unsaved, asks UnsavedRecordedPointsQuestion (保存 runs
+  // 測量結果の保存). Returns false when the user answered キャンセル or a save did not happen:
+  // the window stays open.
+  bool QueryClosePhotoWindow(CMyTavrixDoc* document);
+
+  // Before the program ends: asks as above for every modified photo, in the order the windows
+  // were shown, then for unsaved recorded points. Returns false when the program is to go on.
+  bool QueryQuit();
+
+  // Whether the store holds recorded points other than those last written to (or read into an
+  // empty table from) a survey result file, compared as the text 測量結果の保存 writes.
+  bool HasUnsavedRecordedPoints();
+  // The recorded points as they stand count as saved.
+  void MarkRecordedPointsSaved();
+
+  // ---- Photo slots ----
+
+  // Tells every tool dialog that the photo of store slot `fromSlot` now sits in `toSlot`, the
+  // photos between having moved one slot towards `fromSlot` (名前を付けて保存 under a new name).
+  void NotifyPhotoMoved(int fromSlot, int toSlot);
 
   CMyTavrixDoc* activeDocument() const { return active_; }
   int PhotoWindowCount() const { return static_cast<int>(documents_.size()); }
@@ -147,6 +175,10 @@ class CMainFrameState final {
   std::string ActiveTitle() const;
   SettingsServices Services();
   void RepaintDocument(CMyTavrixDoc* document);
+  void NotifyPhotoRemoved(int slot);
+  bool AskAboutPhoto(CMyTavrixDoc* document);
+  bool AskAboutRecordedPoints();
+  std::string RecordedPointsSnapshot();
 
   MainFramePorts ports_;
   std::unique_ptr<CData> store_;
@@ -155,6 +187,8 @@ class CMainFrameState final {
   std::map<int, std::function<void()>> handlers_;
   std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown
   CMyTavrixDoc* active_ = nullptr;
+  std::string savedRecordedPoints_;  // RecordedPointsSnapshot() when last saved
+  std::unique_ptr<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>> recordedScratch_;
 };
 
 }  // namespace tavrix

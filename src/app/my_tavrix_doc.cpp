@@ -14,6 +14,7 @@
 #include "platform/wait_cursor_port.h"
 #include "store/data.h"
 
+#include <memory>
 #include <vector>
 
 namespace tavrix {
@@ -37,23 +38,23 @@ void CMyTavrixDoc::SetTitle(const std::string& title) {
   }
 }
 
-void CMyTavrixDoc::OnFileSave() {
+bool CMyTavrixDoc::OnFileSave() {
   if (pathName.empty()) {
-    OnFileSaveAs();
-    return;
+    return OnFileSaveAs();
   }
-  SaveShootingInfoTo(pathName);
+  return SaveShootingInfoTo(pathName);
 }
 
-void CMyTavrixDoc::OnFileSaveAs() {
+bool CMyTavrixDoc::OnFileSaveAs() {
   std::string path;
   if (!frame_->fileDialogs()->AskSaveFileName(ShootingInfoSaveDialog(), &path)) {
-    return;
+    return false;
   }
-  SaveShootingInfoTo(path);
+  return SaveShootingInfoTo(path);
 }
 
 bool CMyTavrixDoc::SaveShootingInfoTo(const std::string& path) {
+  const int oldSlot = frame_->store()->SlotOf(title_);
   const SaveShootingInfoResult result =
       SaveShootingInfo(path, title_, imagePath, frame_->store(), frame_->messages());
   if (!result.saved) {
@@ -62,23 +63,53 @@ bool CMyTavrixDoc::SaveShootingInfoTo(const std::string& path) {
   fileName = result.photoName;
   pathName = path;
   SetTitle(result.photoName);
+  MarkSaved();
+  // Under a new name the photo was registered again in the last slot.
+  const int newSlot = frame_->store()->SlotOf(title_);
+  if (oldSlot >= 0 && newSlot >= 0 && newSlot != oldSlot) {
+    frame_->NotifyPhotoMoved(oldSlot, newSlot);
+  }
   frame_->CloseFiveToolDialogs();
   frame_->RedrawAllPhotos();
   frame_->framePort()->AddRecentFile(path);
   return true;
 }
 
-void CMyTavrixDoc::OnSurveySave() {
+bool CMyTavrixDoc::IsModified() const {
+  return registered != 0 && ShootingInfoSnapshot() != savedSnapshot_;
+}
+
+void CMyTavrixDoc::MarkSaved() { savedSnapshot_ = ShootingInfoSnapshot(); }
+
+std::string CMyTavrixDoc::ShootingInfoSnapshot() const {
+  if (registered == 0) {
+    return std::string();
+  }
+  auto info = std::make_unique<ShootingInfo>();
+  std::string name = title_;
+  const CData& store = *frame_->store();
+  if (store.GetPhoto(-1, &name, &info->values) == 0 ||
+      store.GetControlPoints(
+          -1, &name, &info->controlPointCount, &info->controlPoints, &info->kindLists) == 0) {
+    return std::string();
+  }
+  return ShootingInfoText(*info);
+}
+
+bool CMyTavrixDoc::OnSurveySave() {
   std::string path;
   if (!frame_->fileDialogs()->AskSaveFileName(SurveyResultSaveDialog(), &path)) {
-    return;
+    return false;
   }
   bool saved = false;
   {
     ScopedWaitCursor wait(frame_->waitCursor());
     saved = SaveSurveyResult(path, title_, frame_->store(), frame_->messages());
   }
-  (void)saved;  // a failure has been reported; nothing else changes
+  if (saved) {
+    frame_->MarkRecordedPointsSaved();
+  }
+  return saved;  // a failure has been reported; nothing else changes
 }
 
 void CMyTavrixDoc::OnSurveyOpen() {
@@ -86,10 +117,15 @@ void CMyTavrixDoc::OnSurveyOpen() {
   if (!frame_->fileDialogs()->AskOpenFileName(SurveyResultOpenDialog(), &path)) {
     return;
   }
+  // Points read into an empty table are exactly the file's; added to unsaved ones they are not.
+  const bool hadRecordedPoints = HasRecordedPoints();
   bool opened = false;
   {
     ScopedWaitCursor wait(frame_->waitCursor());
     opened = OpenSurveyResult(path, title_, frame_->store(), frame_->messages());
+  }
+  if (opened && !hadRecordedPoints) {
+    frame_->MarkRecordedPointsSaved();
   }
   if (opened) {
     frame_->RedrawAllPhotos();

@@ -46,18 +46,30 @@ class CMyTavrixDoc final {
   // ---- Commands of the active photo window ----
 
   // 上書き保存: saves to pathName, or asks for a path as 名前を付けて保存 when there is none.
-  void OnFileSave();
-  // 名前を付けて保存: asks for the path; cancel does nothing.
-  void OnFileSaveAs();
+  // Returns true when the file was written.
+  bool OnFileSave();
+  // 名前を付けて保存: asks for the path; cancel does nothing. Returns true when the file was
+  // written.
+  bool OnFileSaveAs();
   // Saves the photo as the shooting information file `path`: the photo, the window title and
-  // the file name take the file's name; the five tool dialogs close and every photo is redrawn.
-  // Returns false (after the message) when nothing was saved.
+  // the file name take the file's name; when the photo moves to another store slot the tool
+  // dialogs learn of it; the five tool dialogs close and every photo is redrawn. Returns false
+  // (after the message) when nothing was saved.
   bool SaveShootingInfoTo(const std::string& path);
+
+  // Whether the photo's shooting information (camera values, exterior orientation, control
+  // points and their kind lists, as the file writes them) differs from what was last read from
+  // or written to its file. A registered photo that has no file yet counts as modified; an
+  // unregistered one never does.
+  bool IsModified() const;
+  // The photo's shooting information as it stands becomes the saved state (after a load).
+  void MarkSaved();
 
   // 測量結果の保存, 測量結果を開く, 測量結果を閉じる and DXF形式で測量結果の保存. The two saves
   // write nothing when a recorded point holds a coordinate that is not finite and show
-  // "ファイルを保存できませんでした！\r\n" + path, as for a failed write.
-  void OnSurveySave();
+  // "ファイルを保存できませんでした！\r\n" + path, as for a failed write. OnSurveySave returns
+  // true when the file was written.
+  bool OnSurveySave();
   void OnSurveyOpen();
   void OnSurveyClose();
   void OnDxfSave();
@@ -73,11 +85,15 @@ class CMyTavrixDoc final {
  private:
   // Tells the management dialog, when open, that the recorded points changed.
   void AfterRecordedPointsReplaced(bool cleared);
+  // The text of the shooting information file the photo would be saved as, without its image
+  // line; "" when the photo is not registered.
+  std::string ShootingInfoSnapshot() const;
 
   CMainFrameState* frame_;
   PhotoWindowPort* window_ = nullptr;
   CMyTavrixView view_;
   std::string title_;
+  std::string savedSnapshot_;  // ShootingInfoSnapshot() at the last load or save
   // Scratch copy of the recorded points for the export and for the availability checks.
   std::unique_ptr<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>> recorded_;
 };

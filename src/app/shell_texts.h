@@ -19,6 +19,14 @@ inline constexpr const char* kAboutCaption = "Tavrixのﾊﾞｰｼﾞｮﾝ情�
 inline constexpr const char* kAboutText = "Tavrix Version 4.0";
 inline constexpr const char* kAboutButton = "戻る";
 
+// The questions before unsaved work is closed (answered with 保存, 保存しない or キャンセル).
+// For photo `name`:
+//   "「" + name + "」の撮影情報が変更されています！\r\n保存しますか？"
+// For the recorded points:
+//   "記録座標データが保存されていません！\r\n保存しますか？"
+std::string UnsavedPhotoQuestion(const std::string& name);
+std::string UnsavedRecordedPointsQuestion();
+
 // Title of the toolbar when it floats.
 inline constexpr const char* kToolbarTitle = "ツール バー";
 

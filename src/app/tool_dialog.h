@@ -53,6 +53,14 @@ class ToolDialog {
   // whether or not the window exists.
   virtual void OnPhotoRemoved(int slot) { (void)slot; }
 
+  // The registered photo of slot `fromSlot` now sits in slot `toSlot` (it was saved under a new
+  // name); the photos between moved one slot towards `fromSlot`. Called whether or not the
+  // window exists.
+  virtual void OnPhotoMoved(int fromSlot, int toSlot) {
+    (void)fromSlot;
+    (void)toSlot;
+  }
+
   // The recorded points were replaced by a survey result file or forgotten (`cleared`) through
   // photo `photoName` while the window exists. The management dialog makes that photo its
   // photo, sets its caption, resets its page to 1 when `cleared`, and refreshes.

@@ -21,8 +21,6 @@ namespace tavrix {
 namespace {
 
 constexpr char kRefusedMessage[] = "撮影情報ファイルを読み込めませんでした！";
-constexpr char kNotDecodableMessage[] =
-    "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）";
 constexpr char kCameraNotRegisteredMessage[] = "カメラ諸元を登録できませんでした！";
 constexpr char kControlPointsNotRegisteredMessage[] = "標定点データを登録できませんでした！";
 constexpr char kUnknownPhotoMessage[] = "写真名が登録されていません！";
@@ -398,6 +396,11 @@ LoadShootingInfoStatus RegisterShootingInfo(const std::string& photoName,
   return LoadShootingInfoStatus::kRegistered;
 }
 
+std::string ImageNotDecodableMessage(const std::string& path) {
+  return "処理できない画像形式です！\r\n" + path +
+         "\r\n（画像処理プログラム等でJPEGに変換してください）";
+}
+
 LoadShootingInfoResult LoadShootingInfo(const std::string& path,
                                         CData* store,
                                         ImagePort* images,
@@ -423,7 +426,7 @@ LoadShootingInfoResult LoadShootingInfo(const std::string& path,
     return result;
   }
   if (!images->ReadImageSize(result.imagePath, &result.imageWidth, &result.imageHeight, &reason)) {
-    messages->ShowMessage(kNotDecodableMessage);
+    messages->ShowMessage(ImageNotDecodableMessage(result.imagePath));
     result.status = LoadShootingInfoStatus::kImageNotDecodable;
     return result;
   }

@@ -66,6 +66,10 @@ LoadShootingInfoStatus RegisterShootingInfo(const std::string& photoName,
                                             CData* store,
                                             MessagePort* messages);
 
+// The message for an image file that cannot be decoded, naming it on a line of its own:
+// "処理できない画像形式です！\r\n" + path + "\r\n（画像処理プログラム等でJPEGに変換してください）"
+std::string ImageNotDecodableMessage(const std::string& path);
+
 struct LoadShootingInfoResult {
   LoadShootingInfoStatus status = LoadShootingInfoStatus::kFileError;
   std::string photoName;  // the file's name with its extension: the window title
@@ -82,8 +86,7 @@ struct LoadShootingInfoResult {
 //   - ParseShootingInfo refuses it (kFileError):
 //     "撮影情報ファイルを読み込めませんでした！\r\n" + path + "\r\n" + the reason naming the line
 //   - the image cannot be read (kFileError): "ファイルを開けませんでした！\r\n" + image path
-//   - `images` cannot decode it (kImageNotDecodable):
-//     "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）"
+//   - `images` cannot decode it (kImageNotDecodable): ImageNotDecodableMessage(image path)
 // then RegisterShootingInfo. Nothing is stored unless the result is kRegistered. Closing the tool
 // dialogs and redrawing are the caller's.
 // @param path      the shooting information file

@@ -10,9 +10,9 @@ class ColorPort {
  public:
   virtual ~ColorPort() = default;
 
-  // Opens the chooser modally without a preselected colour. Returns the chosen colour, or empty
-  // when the user cancelled.
-  virtual std::optional<int> ChooseColor() = 0;
+  // Opens the chooser modally on colour `current`. Returns the chosen colour, or empty when the
+  // user cancelled.
+  virtual std::optional<int> ChooseColor(int current) = 0;
 };
 
 }  // namespace tavrix

@@ -25,7 +25,7 @@ void CDialog_SetLINE::OnSelectClicked(int style) {
   if (colorChooser_ == nullptr) {
     return;
   }
-  const std::optional<int> chosen = colorChooser_->ChooseColor();
+  const std::optional<int> chosen = colorChooser_->ChooseColor(colors_[style]);
   if (chosen) {
     colors_[style] = *chosen;
   }

@@ -6,6 +6,8 @@
 #include "store/data.h"
 #include "text/format.h"
 
+#include <algorithm>
+
 namespace tavrix {
 namespace {
 
@@ -138,7 +140,39 @@ void CDialog_METRY1::OnPhotoRemoved(int slot) {
     (*picks_)[static_cast<size_t>(camera)] = (*picks_)[static_cast<size_t>(camera) + 1];
   }
   (*picks_)[kCameraCount - 1] = MeasurementPickTexts();
+  FollowCurrentPhoto(-1);
   Show();
+}
+
+void CDialog_METRY1::OnPhotoMoved(int fromSlot, int toSlot) {
+  if (fromSlot < 0 || fromSlot >= kCameraCount || toSlot < 0 || toSlot >= kCameraCount) {
+    return;
+  }
+  const auto from = picks_->begin() + fromSlot;
+  const auto to = picks_->begin() + toSlot;
+  if (fromSlot < toSlot) {
+    std::rotate(from, from + 1, to + 1);
+  } else {
+    std::rotate(to, from, from + 1);
+  }
+  FollowCurrentPhoto(toSlot);
+  Show();
+}
+
+void CDialog_METRY1::FollowCurrentPhoto(int movedToSlot) {
+  CData* store = frame_->store();
+  if (currentPhoto_.empty()) {
+    return;
+  }
+  if (store->SlotOf(currentPhoto_) < 0) {
+    // Only a photo saved under a new name loses its name while staying registered.
+    std::string movedName;
+    if (movedToSlot < 0 || store->FindPhoto(&movedToSlot, &movedName) == 0) {
+      return;
+    }
+    currentPhoto_ = movedName;
+  }
+  SetCaption(currentPhoto_);
 }
 
 void CDialog_METRY1::OnTabChanged(int page) {

@@ -98,8 +98,13 @@ class CDialog_METRY1 final : public ToolDialog {
   // photo that is not registered changes no field.
   void OnPick(const std::string& photoName, int x, int y) override;
   // The pick fields follow the photos: those of the closed photo's camera go, every later
-  // camera's move down one, so that no pick is measured with another photo's orientation.
+  // camera's move down one, so that no pick is measured with another photo's orientation. The
+  // caption's camera number follows the current photo.
   void OnPhotoRemoved(int slot) override;
+  // The pick fields of the moved photo's camera go with it to camera `toSlot` + 1, those between
+  // move one camera towards it; the caption follows the current photo (a current photo that was
+  // renamed by the move is the moved one).
+  void OnPhotoMoved(int fromSlot, int toSlot) override;
 
   // ---- User events ----
 
@@ -148,6 +153,7 @@ class CDialog_METRY1 final : public ToolDialog {
   void AppendReportLine(Mode mode, int g);
   void ClearPicks();
   void SetCaption(const std::string& photoName);
+  void FollowCurrentPhoto(int movedToSlot);
   void CloseOtherDialog(ToolDialogKind kind);
   void Show();
 

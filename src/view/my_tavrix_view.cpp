@@ -3,6 +3,7 @@
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
 #include "app/photo_window_port.h"
+#include "files/shooting_info_file.h"
 #include "platform/message_port.h"
 #include "store/records.h"
 #include "text/format.h"
@@ -99,8 +100,7 @@ bool CMyTavrixView::LoadImage(const std::string& path) {
   if (DecodeImage(path, nullptr, nullptr)) {
     return true;
   }
-  messages_->ShowMessage(
-      "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）");
+  messages_->ShowMessage(ImageNotDecodableMessage(path));
   return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commands.h"
+#include "store/records.h"
 #include "view/view_geometry.h"
 
 #include <optional>
@@ -49,17 +50,17 @@ class CMyTavrixView final {
   bool imageLoaded = false;
   int imageWidth = 0;  // pixels, from the decoded image
   int imageHeight = 0;
-  double zoom = 1.0;        // window pixels per image pixel
-  bool fullView = false;    // the zoom follows the window size
-  PixelPoint pickPosition;  // image pixel of the last pick; kNoPixel, kNoPixel after focus
-  PixelPoint photoCentre;   // image pixel of the image-plane origin
+  double zoom = 1.0;      // window pixels per image pixel
+  bool fullView = false;  // the zoom follows the window size
+  // Image pixel of the last pick; kNoPixel, kNoPixel before the first pick and after focus.
+  PixelPoint pickPosition{kNoPixel, kNoPixel};
+  PixelPoint photoCentre;  // image pixel of the image-plane origin
 
   // The scroll geometry the window shows.
   const ScrollGeometry& scroll() const { return scroll_; }
 
   // Decodes the image at `path` through the window. On failure shows
-  // "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）" and returns
-  // false with imageLoaded false.
+  // ImageNotDecodableMessage(path) and returns false with imageLoaded false.
   bool LoadImage(const std::string& path);
 
   // LoadImage without the message, for loaders that report the failure themselves.

@@ -175,7 +175,10 @@ void BuildOverlay(const OverlayInput& input,
     if (!input.registered) {
       builder.Notice(UnregisteredPhotoNotice());
     }
-    builder.Circle(OverlayPen::kPick, input.pickPosition.x, input.pickPosition.y);
+    // Before the first pick (and after the focus came) there is no position to mark.
+    if (OnPhoto(input.pickPosition.x, input.pickPosition.y)) {
+      builder.Circle(OverlayPen::kPick, input.pickPosition.x, input.pickPosition.y);
+    }
   }
   PixelPoint centre;
   if (switches.showPhotoCentre &&

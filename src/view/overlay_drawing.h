@@ -63,8 +63,9 @@ struct OverlayInput {
 // Builds the overlay of one paint into *items (cleared first; its capacity is reused), in
 // drawing order, later items over earlier ones:
 //   the notice "カメラ諸元を設定してください！　→編集（カメラ諸元）" at (0, 0) when the photo is
-//   not registered; the red pick marker; the photo-centre cross (showPhotoCentre); and, for a
-//   registered photo only, the measurement layer (showMeasurement), the coordinate-setting layer
+//   not registered; the red pick marker (none while pickPosition has a coordinate kNoPixel); the
+//   photo-centre cross (showPhotoCentre); and, for a registered photo only, the measurement
+//   layer (showMeasurement), the coordinate-setting layer
 //   (showSettingFigure, with showSettingCircles and showSettingNumbers), the recorded layer
 //   (showRecordedPoints, with showRecordedCircles and showRecordedNumbers), the orientation
 //   points (showControlPoints) and the axes (showAxes, with connectAxis).

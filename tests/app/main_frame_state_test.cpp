@@ -192,8 +192,9 @@ TEST(MainFrameStateNew, UndecodableImageOrCancelLeavesNoWindow) {
   ShellFixture shell;
   EXPECT_EQ(shell.NewImage("/photos/broken.bad"), nullptr);
   EXPECT_EQ(shell.messages.messages,
-            (std::vector<std::string>{
-                "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）"}));
+            (std::vector<std::string>{"処理できない画像形式です！\r\n"
+                                      "/photos/broken.bad\r\n"
+                                      "（画像処理プログラム等でJPEGに変換してください）"}));
   EXPECT_EQ(shell.frame.discarded, 1);
 
   EXPECT_EQ(shell.NewImage(""), nullptr);  // cancelled

@@ -2,12 +2,14 @@
 
 #include "app/commands.h"
 #include "app/main_frame_state.h"
+#include "platform/question_port.h"
 #include "store/data.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +202,203 @@ TEST(MyTavrixDocSurvey, SavesRefuseACoordinateThatIsNotFinite) {
               std::vector<std::string>{"ファイルを保存できませんでした！\r\n" + path});
     EXPECT_FALSE(fs::exists(path));
   }
+}
+
+// ---- Unsaved work ----
+
+constexpr char kInfoQuestion[] = "「info.txt」の撮影情報が変更されています！\r\n保存しますか？";
+constexpr char kRecordedQuestion[] = "記録座標データが保存されていません！\r\n保存しますか？";
+
+// Moves the camera of photo `name` 1 m along X, as 登録 of an orientation stores new values.
+void MoveCamera(CData* store, const std::string& name) {
+  std::string lookup = name;
+  PhotoEntry values;
+  ASSERT_EQ(store->GetPhoto(-1, &lookup, &values), 1);
+  values.X0 += 1.0;
+  ASSERT_EQ(store->UpdatePhoto(name, values), 1);
+}
+
+// Two recorded points, stored through every registered photo as 記録 stores them.
+void RecordTwoPoints(CData* store) {
+  RecordedPoint points[2];
+  points[0].X = 1.0;
+  points[1].X = 2.0;
+  points[1].linkCount = 1;
+  points[1].links[0] = 0;
+  for (int slot = 0; slot < store->PhotoCount(true); ++slot) {
+    int found = slot;
+    std::string name;
+    ASSERT_EQ(store->FindPhoto(&found, &name), 1);
+    ASSERT_EQ(store->SetRecordedPoints(name, RecordedTransform(), 2, points), 1);
+  }
+}
+
+TEST(MyTavrixDocUnsaved, ClosingAsksOnlyWhenWhatTheFileHoldsChanged) {
+  struct EditCase {
+    const char* name;
+    void (*edit)(CData* store);
+    bool asks;
+  };
+  const EditCase cases[] = {
+      {"Nothing", [](CData*) {}, false},
+      {"CameraMoved", [](CData* store) { MoveCamera(store, "info.txt"); }, true},
+      {"ControlPointMoved",
+       [](CData* store) {
+         std::string name = "info.txt";
+         int count = 0;
+         std::array<ControlPoint, StoreLimits::maxControlPoints> points{};
+         KindLists lists{};
+         ASSERT_EQ(store->GetControlPoints(-1, &name, &count, &points, &lists), 1);
+         points[1].imageX += 3;
+         ASSERT_EQ(store->SetControlPoints("info.txt", count, points.data(), lists), 1);
+       },
+       true},
+      {"MeasurementOnly",  // not part of the file
+       [](CData* store) {
+         MeasurementPoint point;
+         point.marks[0] = {10, 20, 0, {}};
+         ASSERT_EQ(store->SetMeasurementPoints(1, &point), 1);
+       },
+       false},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedPhoto opened;
+    ASSERT_NE(opened.document, nullptr);
+    c.edit(opened.shell.state->store());
+    EXPECT_EQ(opened.document->IsModified(), c.asks);
+
+    opened.shell.state->OnCommand(kCmdFileClose);  // answered 保存しない
+
+    EXPECT_EQ(opened.shell.questions.questions,
+              c.asks ? std::vector<std::string>{kInfoQuestion} : std::vector<std::string>{});
+    EXPECT_EQ(opened.shell.state->PhotoWindowCount(), 0);
+    EXPECT_EQ(opened.folder.Read("info.txt"), kShootingInfo);
+  }
+}
+
+TEST(MyTavrixDocUnsaved, CancelKeepsTheWindowAndSaveWritesAsOverwriteDoes) {
+  OpenedPhoto opened;
+  ASSERT_NE(opened.document, nullptr);
+  CMainFrameState& state = *opened.shell.state;
+  MoveCamera(state.store(), "info.txt");
+
+  opened.shell.questions.answers = {SaveChangesAnswer::kCancel};
+  state.OnCommand(kCmdFileClose);
+  EXPECT_EQ(state.PhotoWindowCount(), 1);
+  EXPECT_EQ(state.store()->SlotOf("info.txt"), 0);
+  EXPECT_EQ(opened.folder.Read("info.txt"), kShootingInfo);
+
+  opened.shell.questions.answers = {SaveChangesAnswer::kSave};
+  state.OnCommand(kCmdFileClose);
+  EXPECT_EQ(opened.shell.questions.questions,
+            (std::vector<std::string>{kInfoQuestion, kInfoQuestion}));
+  EXPECT_EQ(state.PhotoWindowCount(), 0);
+  EXPECT_EQ(opened.shell.files.shown.size(), 1u);  // only the open: the file had a path
+  const std::string saved = opened.folder.Read("info.txt");
+  EXPECT_NE(saved.find("\r\n     1.000,   -15.000,     1.500,  -90.0000,"), std::string::npos);
+}
+
+TEST(MyTavrixDocUnsaved, APhotoSavedOrNeverRegisteredIsClosedWithoutAQuestion) {
+  OpenedPhoto opened;
+  ASSERT_NE(opened.document, nullptr);
+  MoveCamera(opened.shell.state->store(), "info.txt");
+  opened.shell.state->OnCommand(kCmdFileSave);
+  EXPECT_FALSE(opened.document->IsModified());
+  opened.shell.state->OnCommand(kCmdFileClose);
+  EXPECT_TRUE(opened.shell.questions.questions.empty());
+
+  ShellFixture shell;
+  ASSERT_NE(shell.NewImage("/photos/B.jpg"), nullptr);  // no camera values yet
+  shell.state->OnCommand(kCmdFileClose);
+  EXPECT_TRUE(shell.questions.questions.empty());
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 0);
+}
+
+TEST(MyTavrixDocUnsaved, ANewImageAsksForAPathAndACancelledSaveKeepsTheWindow) {
+  ShellFixture shell;
+  CMyTavrixDoc* photo = shell.RegisteredPhoto("IMG.jpg");
+  EXPECT_TRUE(photo->IsModified());  // its values are in no file yet
+  shell.files.shown.clear();
+  shell.questions.answers = {SaveChangesAnswer::kSave};
+  shell.files.answers.push_back("");  // the save dialog is cancelled
+
+  shell.state->OnCommand(kCmdFileClose);
+
+  EXPECT_EQ(
+      shell.questions.questions,
+      std::vector<std::string>{"「IMG.jpg」の撮影情報が変更されています！\r\n保存しますか？"});
+  ASSERT_EQ(shell.files.shown.size(), 1u);
+  EXPECT_EQ(shell.files.shown[0].title, "撮影情報ファイルの保存");
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 1);
+}
+
+TEST(MyTavrixDocUnsaved, QuitAsksForEachChangedPhotoThenTheRecordedPoints) {
+  OpenedPhoto opened;  // info.txt, as read
+  ASSERT_NE(opened.document, nullptr);
+  ShellFixture& shell = opened.shell;
+  CMainFrameState& state = *shell.state;
+  EXPECT_TRUE(state.QueryQuit());
+  EXPECT_TRUE(shell.questions.questions.empty());
+
+  shell.RegisteredPhoto("B.jpg");
+  MoveCamera(state.store(), "info.txt");
+  RecordTwoPoints(state.store());
+  EXPECT_TRUE(state.HasUnsavedRecordedPoints());
+
+  // キャンセル at the recorded points: the program goes on and nothing was saved.
+  shell.questions.answers = {
+      SaveChangesAnswer::kDiscard, SaveChangesAnswer::kDiscard, SaveChangesAnswer::kCancel};
+  EXPECT_FALSE(state.QueryQuit());
+  EXPECT_EQ(shell.questions.questions,
+            (std::vector<std::string>{kInfoQuestion,
+                                      "「B.jpg」の撮影情報が変更されています！\r\n保存しますか？",
+                                      kRecordedQuestion}));
+  EXPECT_EQ(opened.folder.Read("info.txt"), kShootingInfo);
+
+  // 保存 for info.txt and for the recorded points (through 測量結果の保存), 保存しない for B.jpg.
+  shell.questions.questions.clear();
+  shell.questions.answers = {
+      SaveChangesAnswer::kSave, SaveChangesAnswer::kDiscard, SaveChangesAnswer::kSave};
+  shell.files.answers.push_back(opened.folder.File("r.csv"));
+  EXPECT_TRUE(state.QueryQuit());
+  EXPECT_EQ(shell.questions.questions.size(), 3u);
+  EXPECT_NE(opened.folder.Read("info.txt"), kShootingInfo);
+  EXPECT_EQ(shell.files.shown.back().title, "記録座標データをＣＳＶ形式で保存");
+  EXPECT_EQ(opened.folder.Read("r.csv"),
+            "     1.000,     0.000,     0.000,         1,         2\r\n"
+            "     2.000,     0.000,     0.000,         1,         1\r\n");
+
+  // Only B.jpg, never saved, is left to ask about.
+  shell.questions.questions.clear();
+  EXPECT_TRUE(state.QueryQuit());
+  EXPECT_EQ(shell.questions.questions,
+            std::vector<std::string>{"「B.jpg」の撮影情報が変更されています！\r\n保存しますか？"});
+}
+
+TEST(MyTavrixDocUnsaved, ClosingTheLastWindowAsksForUnsavedRecordedPoints) {
+  OpenedPhoto opened;
+  ASSERT_NE(opened.document, nullptr);
+  ShellFixture& shell = opened.shell;
+  RecordTwoPoints(shell.state->store());
+
+  shell.questions.answers = {SaveChangesAnswer::kCancel};
+  shell.state->OnCommand(kCmdFileClose);
+  EXPECT_EQ(shell.questions.questions, std::vector<std::string>{kRecordedQuestion});
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 1);
+
+  // Saved, then read back into another program run: nothing left to ask.
+  shell.files.answers.push_back(opened.folder.File("r.csv"));
+  shell.state->OnCommand(kCmdSurveySave);
+  EXPECT_FALSE(shell.state->HasUnsavedRecordedPoints());
+  shell.state->OnCommand(kCmdSurveyClose);
+  shell.files.answers.push_back(opened.folder.File("r.csv"));
+  shell.state->OnCommand(kCmdSurveyOpen);
+  EXPECT_FALSE(shell.state->HasUnsavedRecordedPoints());
+  shell.questions.questions.clear();
+  shell.state->OnCommand(kCmdFileClose);
+  EXPECT_TRUE(shell.questions.questions.empty());
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 0);
 }
 
 }  // namespace

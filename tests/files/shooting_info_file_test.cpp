@@ -486,8 +486,8 @@ TEST_F(ShootingInfoFileTest, LoadOfAnUndecodableImageLeavesThePhotoUnregistered)
   EXPECT_EQ(result.status, LoadShootingInfoStatus::kImageNotDecodable);
   EXPECT_EQ(result.imagePath, PathOf("IMG_0001.jpg"));
   EXPECT_EQ(messages(),
-            std::vector<std::string>{
-                "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）"});
+            std::vector<std::string>{"処理できない画像形式です！\r\n" + PathOf("IMG_0001.jpg") +
+                                     "\r\n（画像処理プログラム等でJPEGに変換してください）"});
   EXPECT_EQ(store().PhotoCount(true), 0);
 }
 

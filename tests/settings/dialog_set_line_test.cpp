@@ -65,6 +65,16 @@ TEST(DialogSetLine, SelectTakesTheChosenColourAndIgnoresACancel) {
   EXPECT_EQ(f.dialog.Color(0), 255);
 }
 
+TEST(DialogSetLine, ChooserOpensOnTheSwatchColour) {
+  LineDialogFixture f;
+  f.dialog.Open("a.jpg", LineSettings());
+  f.colors.answers = {16711680, std::nullopt};
+  f.dialog.OnSelectClicked(9);  // the recorded points' green, then blue chosen
+  f.dialog.OnSelectClicked(9);
+  f.dialog.OnSelectClicked(0);
+  EXPECT_EQ(f.colors.openedOn, (std::vector<int>{65280, 16711680, 255}));
+}
+
 TEST(DialogSetLine, ApplyParsesWidthsAndKeepsThoseThatDoNotBeginWithANumber) {
   LineDialogFixture f;
   LineSettings settings;

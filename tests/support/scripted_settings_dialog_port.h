@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tavrix::support {
 
@@ -33,11 +34,13 @@ class ScriptedSettingsDialogPort final : public SettingsDialogPort {
   }
 };
 
-// Colour chooser fake: answers from a queue (empty = cancel) and counts the calls.
+// Colour chooser fake: answers from a queue (empty = cancel), counts the calls and keeps the
+// colour each call opened on.
 class ScriptedColorPort final : public ColorPort {
  public:
-  std::optional<int> ChooseColor() override {
+  std::optional<int> ChooseColor(int current) override {
     ++calls;
+    openedOn.push_back(current);
     if (answers.empty()) {
       return std::nullopt;
     }
@@ -48,6 +51,7 @@ class ScriptedColorPort final : public ColorPort {
 
   std::deque<std::optional<int>> answers;
   int calls = 0;
+  std::vector<int> openedOn;
 };
 
 }  // namespace tavrix::support

@@ -8,6 +8,7 @@
 #include "platform/file_dialog_port.h"
 #include "store/data.h"
 #include "support/recording_message_port.h"
+#include "support/recording_question_port.h"
 
 #include <algorithm>
 #include <deque>
@@ -68,7 +69,8 @@ class ScriptedFileDialogPort final : public FileDialogPort {
 };
 
 // The main frame's window side without a toolkit: photo windows are fake ones, shown windows
-// become active at once, and closing one runs the frame state's close rules.
+// become active at once, and closing one asks about unsaved work and, unless cancelled, runs
+// the frame state's close rules.
 class FakeMainFrame final : public MainFramePort {
  public:
   CMyTavrixDoc* CreatePhotoWindow() override {
@@ -89,6 +91,9 @@ class FakeMainFrame final : public MainFramePort {
     Erase(document);
   }
   void ClosePhotoWindow(CMyTavrixDoc* document) override {
+    if (!state->QueryClosePhotoWindow(document)) {
+      return;
+    }
     state->OnPhotoWindowDestroyed(document);
     Erase(document);
     if (!windows.empty()) {
@@ -163,14 +168,16 @@ class RecordingToolDialog final : public ToolDialog {
   bool open = false;
 };
 
-// A main frame state with fake windows, scripted file dialogs, a recording message port and the
-// six tool dialogs registered as recording fakes (named PONT, AXIS, METRY1, METRY2, METRY3, CCD).
+// A main frame state with fake windows, scripted file dialogs, recording message and question
+// ports (every question answered 保存しない unless scripted) and the six tool dialogs registered
+// as recording fakes (named PONT, AXIS, METRY1, METRY2, METRY3, CCD).
 struct ShellFixture {
   ShellFixture() {
     MainFramePorts ports;
     ports.messages = &messages;
     ports.fileDialogs = &files;
     ports.frame = &frame;
+    ports.questions = &questions;
     state = std::make_unique<CMainFrameState>(ports);
     frame.state = state.get();
     const char* const names[] = {"PONT", "AXIS", "METRY1", "METRY2", "METRY3", "CCD"};
@@ -214,6 +221,7 @@ struct ShellFixture {
   void OpenTool(ToolDialogKind kind) { tools[static_cast<size_t>(kind)]->open = true; }
 
   RecordingMessagePort messages;
+  RecordingQuestionPort questions;
   ScriptedFileDialogPort files;
   FakeMainFrame frame;
   std::unique_ptr<CMainFrameState> state;

@@ -3,9 +3,11 @@
 #include "tools/dialog_metry1.h"
 
 #include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
 #include "store/data.h"
 #include "support/shell_fakes.h"
 #include "support/stereo_pair.h"
+#include "support/temp_folder.h"
 #include "text/format.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,54 @@ TEST_F(DialogMetry1Test, PicksMoveWithThePhotosWhenAPhotoWindowCloses) {
   const GroundPoint truth = support::StereoPoint(left_, p.imageX, p.imageY, p.disparity);
   ASSERT_TRUE(dialog_->OnMeasureClicked());
   ASSERT_EQ(SequenceCount(), 1);
+  EXPECT_NEAR(sequence_[0].X, truth.X, 1e-3);
+  EXPECT_NEAR(sequence_[0].Y, truth.Y, 1e-3);
+  EXPECT_NEAR(sequence_[0].Z, truth.Z, 1e-3);
+}
+
+TEST_F(DialogMetry1Test, CaptionFollowsTheCurrentPhotoWhenAnEarlierOneCloses) {
+  AddPhotoWindow(support::StereoPhoto("far", 3.0));
+  shell_.state->OpenToolDialog(ToolDialogKind::kMeasurement);
+  shell_.state->DispatchPick("far", 100, 200);
+  ASSERT_EQ(dialog_->Caption(), "座標計測：ｶﾒﾗNo. 3: far");
+
+  shell_.frame.ClosePhotoWindow(shell_.frame.windows[0]->document.get());  // "left"
+  EXPECT_EQ(dialog_->Caption(), "座標計測：ｶﾒﾗNo. 2: far");
+  EXPECT_EQ(dialog_->PickX(2), "   100");
+}
+
+TEST_F(DialogMetry1Test, PicksMoveWithAPhotoSavedUnderANewNameAndNoLongerSuffice) {
+  // "left" is picked alone, then saved as a.txt: it moves from slot 0 to slot 1.
+  support::TempFolder folder;
+  folder.Write("left.jpg", "pixels");
+  CMyTavrixDoc* document = shell_.frame.windows[0]->document.get();
+  document->imagePath = folder.File("left.jpg");
+  const StereoPick p = kQuadrangle[2];
+  shell_.state->DispatchPick("left", p.imageX, p.imageY);
+  ASSERT_EQ(dialog_->Caption(), "座標計測：ｶﾒﾗNo. 1: left");
+
+  ASSERT_TRUE(document->SaveShootingInfoTo(folder.File("a.txt")));
+  ASSERT_EQ(store()->SlotOf("a.txt"), 1);
+  EXPECT_EQ(dialog_->PickX(1), "");
+  EXPECT_EQ(dialog_->PickY(1), "");
+  EXPECT_EQ(dialog_->PickX(2), Format("%6i", p.imageX));
+  EXPECT_EQ(dialog_->PickY(2), Format("%6i", p.imageY));
+  EXPECT_EQ(dialog_->Caption(), "座標計測：ｶﾒﾗNo. 2: a.txt");
+  EXPECT_EQ(dialog_->CurrentPhoto(), "a.txt");
+
+  // Picked again on a.txt, the point is still on one photo only: refused, nothing measured with
+  // the orientation of "right".
+  shell_.state->OpenToolDialog(ToolDialogKind::kMeasurement);
+  shell_.state->DispatchPick("a.txt", p.imageX, p.imageY);
+  EXPECT_FALSE(dialog_->OnMeasureClicked());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"２以上の画像で計測点を選定してください！"}));
+  EXPECT_EQ(SequenceCount(), 0);
+
+  // With "right" picked as well, the point is measured where both photos see it.
+  shell_.state->DispatchPick("right", p.imageX - p.disparity, p.imageY);
+  ASSERT_TRUE(dialog_->OnMeasureClicked());
+  ASSERT_EQ(SequenceCount(), 1);
+  const GroundPoint truth = support::StereoPoint(left_, p.imageX, p.imageY, p.disparity);
   EXPECT_NEAR(sequence_[0].X, truth.X, 1e-3);
   EXPECT_NEAR(sequence_[0].Y, truth.Y, 1e-3);
   EXPECT_NEAR(sequence_[0].Z, truth.Z, 1e-3);

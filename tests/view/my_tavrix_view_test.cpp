@@ -1,11 +1,14 @@
 #include "view/my_tavrix_view.h"
 
 #include "app/commands.h"
+#include "app/display_switches.h"
 #include "app/my_tavrix_doc.h"
 #include "support/shell_fakes.h"
+#include "view/overlay_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +101,29 @@ TEST(MyTavrixViewPick, NudgesMoveOnePixelWithoutRangeCheck) {
   EXPECT_EQ(photo.shell.toolLog,
             (std::vector<std::string>{"PONT:pick:A.jpg:-1,7", "PONT:pick:A.jpg:-1,8"}));
   EXPECT_TRUE(photo.shell.messages.messages.empty());
+}
+
+TEST(MyTavrixViewPick, ANewPhotoShowsNoMarkerUntilThePick) {
+  PhotoView photo;
+  DisplaySwitches switches;
+  switches.showControlPoints = false;
+  switches.showRecordedPoints = false;
+  OverlayInput input;
+  input.switches = &switches;
+  input.registered = true;
+  std::vector<OverlayItem> items;
+  const auto pickMarkers = [&]() {
+    input.pickPosition = photo.view().pickPosition;
+    BuildOverlay(input, OverlayMetrics(), &items);
+    return std::count_if(items.begin(), items.end(), [](const OverlayItem& item) {
+      return item.pen == OverlayPen::kPick;
+    });
+  };
+  EXPECT_EQ(pickMarkers(), 0);
+  photo.view().OnLButtonDown(0, 0);  // the top-left pixel itself is a pick like any other
+  EXPECT_EQ(pickMarkers(), 1);
+  photo.view().OnFocusGained();
+  EXPECT_EQ(pickMarkers(), 0);
 }
 
 TEST(MyTavrixViewPick, FocusSendsNoPositionAndHidesTheMarker) {

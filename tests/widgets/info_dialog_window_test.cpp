@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,44 @@ TEST(InfoDialogWindow, ShowsTheReportReadOnlyWithItsLineBreaks) {
   EXPECT_EQ(confirm->text().toStdString(), "登録");
   EXPECT_EQ(cancel->text().toStdString(), "ｷｬﾝｾﾙ");
   EXPECT_TRUE(confirm->isDefault());
+}
+
+TEST(InfoDialogWindow, OpensWideEnoughForATwoPhotoReport) {
+  EnsureApplication();
+  CInfoDialog dialog;
+  dialog.text =
+      "写真標定\r\n"
+      "（外部標定要素をすべて連立させた解析）\r\n"
+      "-----------------------------------最適解<Step_1>\r\n"
+      "house_left.txt\r\n"
+      "カメラ座標Ｘ(ｍ)=-7.501150\r\n"
+      "カメラ座標Ｙ(ｍ)=-15.001614\r\n"
+      "カメラ座標Ｚ(ｍ)=1.611424\r\n"
+      "修正回転角ω(度)=-93.942634\r\n"
+      "修正回転角φ(度)=1.526901\r\n"
+      "修正回転角κ(度)=24.009658\r\n"
+      "\r\n"
+      "house_right.txt\r\n"
+      "カメラ座標Ｘ(ｍ)=7.005510\r\n"
+      "カメラ座標Ｙ(ｍ)=-15.992574\r\n"
+      "カメラ座標Ｚ(ｍ)=1.686858\r\n"
+      "修正回転角ω(度)=-95.034188\r\n"
+      "修正回転角φ(度)=-0.975241\r\n"
+      "修正回転角κ(度)=-22.020322\r\n"
+      "\r\n"
+      "No. 5 X座標値(ｍ)=2.050312\r\n"
+      "      Y座標値(ｍ)=1.199870\r\n"
+      "      Z座標値(ｍ)=6.600104\r\n"
+      "\r\n"
+      "　残差平方和=0.00000269304\r\n"
+      "　　　反復数=   11\r\n"
+      "関数コール数=  156\r\n";
+  CInfoDialogWindow window(dialog, nullptr);
+  window.show();
+  QApplication::processEvents();
+  auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(InfoDialogWindow, EachWayOfClosingGivesItsButtonNumber) {

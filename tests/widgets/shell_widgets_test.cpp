@@ -3,21 +3,32 @@
 #include "app/my_tavrix_doc.h"
 #include "app/widgets/child_frame.h"
 #include "app/widgets/main_frame.h"
+#include "app/widgets/my_tavrix_app.h"
+#include "app/widgets/tool_window_placer.h"
 #include "platform/qt/qt_file_dialog_port.h"
 #include "platform/qt/qt_image_port.h"
+#include "platform/question_port.h"
+#include "settings/line_settings.h"
+#include "store/data.h"
 #include "support/recording_settings_port.h"
 #include "support/shell_fakes.h"
+#include "view/overlay_drawing.h"
 #include "view/view_geometry.h"
 #include "view/widgets/my_tavrix_view_window.h"
+#include "view/widgets/photo_painter.h"
 #include "view/widgets/photo_renderer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -26,6 +37,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +65,7 @@ struct ShellWindow {
     options.messages = &messages;
     options.fileDialogs = &files;
     options.registry = &registry;
+    options.questions = &questions;
     frame = std::make_unique<CMainFrame>(options);
     const char* const names[] = {"PONT", "AXIS", "METRY1", "METRY2", "METRY3", "CCD"};
     for (int kind = 0; kind < kToolDialogCount; ++kind) {
@@ -91,8 +104,30 @@ struct ShellWindow {
     return window == nullptr ? nullptr : static_cast<CChildFrame*>(window);
   }
 
+  // A registered photo window of "photo.jpg" under `title`, as the camera specification leaves
+  // it; null when the image could not be opened.
+  CChildFrame* RegisteredPhoto(const std::string& title) {
+    CChildFrame* child = NewImage("photo.jpg");
+    if (child == nullptr) {
+      return nullptr;
+    }
+    CMainFrameState* state = frame->state();
+    PhotoEntry values;
+    values.imageWidth = 300;
+    values.imageHeight = 200;
+    state->store()->AddPhoto(title, values);
+    state->store()->ResetPhotoData(title);
+    child->document()->SetTitle(title);
+    child->document()->registered = 1;
+    state->store()->allRegistered = 1;
+    state->switches.mayOpenPhoto = true;
+    frame->UpdateCommandStates();
+    return child;
+  }
+
   QTemporaryDir folder;
   support::RecordingMessagePort messages;
+  support::RecordingQuestionPort questions;
   support::ScriptedFileDialogPort files;
   support::RecordingSettingsPort registry;
   std::unique_ptr<CMainFrame> frame;
@@ -158,12 +193,55 @@ TEST(MainFrameWindow, ActionsAreEnabledAndCheckedAsTheStateSays) {
   EXPECT_FALSE(shell.frame->action(kCmdZoom1)->isEnabled());
 }
 
+TEST(MainFrameWindow, UnsavedPhotoAsksBeforeItsWindowOrTheProgramCloses) {
+  ShellWindow shell;
+  CChildFrame* child = shell.RegisteredPhoto("a.jpg");
+  ASSERT_NE(child, nullptr);
+  const std::string question = "「a.jpg」の撮影情報が変更されています！\r\n保存しますか？";
+
+  shell.questions.answers = {SaveChangesAnswer::kCancel};
+  EXPECT_FALSE(child->close());
+  EXPECT_EQ(shell.frame->state()->PhotoWindowCount(), 1);
+  EXPECT_TRUE(child->isVisible());
+
+  shell.questions.answers = {SaveChangesAnswer::kCancel};
+  EXPECT_FALSE(shell.frame->close());
+  EXPECT_TRUE(shell.frame->isVisible());
+  EXPECT_EQ(shell.questions.questions, (std::vector<std::string>{question, question}));
+
+  shell.questions.answers = {SaveChangesAnswer::kDiscard};
+  EXPECT_TRUE(shell.frame->close());
+  EXPECT_FALSE(shell.frame->isVisible());
+  EXPECT_EQ(shell.questions.questions.size(), 3u);
+}
+
+TEST(MainFrameWindow, CascadeKeepsThePhotoWindowsLarge) {
+  ShellWindow shell;
+  for (const char* title : {"a.jpg", "b.jpg", "c.jpg"}) {
+    ASSERT_NE(shell.RegisteredPhoto(title), nullptr);
+  }
+  shell.frame->action(kCmdWindowCascade)->trigger();
+  const QRect area = shell.frame->mdiArea()->viewport()->rect();
+  const QList<QMdiSubWindow*> windows =
+      shell.frame->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_EQ(windows.size(), 3);
+  const int step = windows[1]->y() - windows[0]->y();
+  EXPECT_GT(step, 0);
+  for (QMdiSubWindow* window : windows) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    EXPECT_EQ(window->width(), area.width() - 2 * step);
+    EXPECT_EQ(window->height(), area.height() - 2 * step);
+  }
+  EXPECT_EQ(windows.back()->geometry().bottomRight(), area.bottomRight());
+}
+
 TEST(MainFrameWindow, UndecodableImageShowsTheMessageAndNoWindow) {
   ShellWindow shell;
   EXPECT_EQ(shell.NewImage("notes.jpg"), nullptr);
   EXPECT_EQ(shell.messages.messages,
-            (std::vector<std::string>{
-                "処理できない画像形式です！（画像処理プログラム等でJPEGに変換してください）"}));
+            (std::vector<std::string>{"処理できない画像形式です！\r\n" +
+                                      shell.Path("notes.jpg").toStdString() +
+                                      "\r\n（画像処理プログラム等でJPEGに変換してください）"}));
   EXPECT_TRUE(shell.frame->mdiArea()->subWindowList().isEmpty());
 }
 
@@ -212,6 +290,94 @@ TEST(PhotoViewWindow, PaintShowsTheZoomedImageWhiteBesideItAndThePickMarker) {
   EXPECT_EQ(shown.pixelColor(350, 150), QColor(255, 255, 255));  // right of the image
   EXPECT_EQ(shown.pixelColor(10, 250), QColor(255, 255, 255));   // below it
   EXPECT_EQ(shown.pixelColor(105, 100), QColor(255, 0, 0));      // the pick marker's rim
+}
+
+TEST(PhotoPainter, NoticeBoxHoldsTheWholeText) {
+  EnsureApplication();
+  const std::vector<OverlayItem> notice = {
+      {OverlayShape::kNotice, OverlayPen::kPick, 0, 0, 0, 0, UnregisteredPhotoNotice()}};
+  const QString text = QString::fromStdString(UnregisteredPhotoNotice());
+  QImage painted(900, 60, QImage::Format_RGB32);
+  painted.fill(QColor(0, 160, 0));  // a green photo
+  QPainter painter(&painted);
+  painter.setFont(OverlayFont());
+  const QFontMetrics metrics = painter.fontMetrics();
+  PaintOverlay(&painter, notice, LineSettings(), LineMedium::Screen);
+  painter.end();
+
+  // The white box reaches the end of the text's advance.
+  const int advance = metrics.horizontalAdvance(text);
+  ASSERT_LT(advance, painted.width());
+  EXPECT_EQ(painted.pixelColor(advance - 1, 0), QColor(Qt::white));
+  // Every glyph is drawn whole: the ink ends where it ends when the text is drawn freely.
+  QImage free(900, 60, QImage::Format_RGB32);
+  free.fill(Qt::white);
+  QPainter freePainter(&free);
+  freePainter.setFont(OverlayFont());
+  freePainter.setPen(Qt::black);
+  freePainter.drawText(QPoint(0, metrics.ascent()), text);
+  freePainter.end();
+  const auto lastInkColumn = [](const QImage& image, int height) {
+    int last = -1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        if (qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100) {
+          last = std::max(last, x);
+        }
+      }
+    }
+    return last;
+  };
+  EXPECT_EQ(lastInkColumn(painted, metrics.height()), lastInkColumn(free, metrics.height()));
+}
+
+TEST(ToolWindowPlacement, FirstBesideThePhotosThenWhereTheUserLeftIt) {
+  EnsureApplication();
+  QMainWindow main;
+  main.setCentralWidget(new QWidget);
+  main.setGeometry(0, 0, 300, 200);
+  main.show();
+  ToolWindowPlacer placer(20);
+
+  auto* first = new QDialog(&main);
+  first->resize(150, 100);
+  placer.Place(first);
+  first->show();
+  const QRect screen = main.screen()->availableGeometry();
+  const int photosTop = main.centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+  EXPECT_EQ(first->x(),
+            std::max(screen.left(),
+                     std::min(main.frameGeometry().right() + 1,
+                              screen.right() + 1 - first->frameGeometry().width())));
+  EXPECT_EQ(first->y(), photosTop + 20);
+
+  first->move(40, 30);
+  first->hide();
+  delete first;
+  auto* again = new QDialog(&main);
+  placer.Place(again);
+  again->show();
+  EXPECT_EQ(again->pos(), QPoint(40, 30));
+  delete again;
+}
+
+TEST(QtTranslations, QtOwnDialogsSpeakJapanese) {
+  EnsureApplication();
+  ASSERT_TRUE(InstallQtTranslations(QCoreApplication::instance()));
+  struct TextCase {
+    const char* context;
+    const char* english;
+  };
+  for (const TextCase& c : {TextCase{"QFileDialog", "Look in:"},
+                            TextCase{"QColorDialog", "Select Color"},
+                            TextCase{"QPlatformTheme", "Cancel"},
+                            TextCase{"QPrintDialog", "Print"}}) {
+    SCOPED_TRACE(c.english);
+    const QString shown = QCoreApplication::translate(c.context, c.english);
+    EXPECT_NE(shown, QString::fromLatin1(c.english));
+    EXPECT_FALSE(shown.isEmpty());
+  }
 }
 
 TEST(PhotoRendererTiles, EnlargedPixelsMatchPicksAndReducedTilesStaySmooth) {

@@ -27,6 +27,10 @@ CChildFrame::~CChildFrame() {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+  if (shown_ && !frame_->QueryClosePhotoWindow(document_.get())) {
+    event->ignore();
+    return;
+  }
   QMdiSubWindow::closeEvent(event);
   if (event->isAccepted() && shown_) {
     shown_ = false;

@@ -35,7 +35,8 @@ class CChildFrame final : public QMdiSubWindow, public PhotoWindowPort {
   bool DecodeImage(const std::string& path, int* width, int* height) override;
 
  protected:
-  // Closing runs the close rules at once; the object itself is deleted later.
+  // Closing first asks about unsaved work (a cancel keeps the window), then runs the close rules
+  // at once; the object itself is deleted later.
   void closeEvent(QCloseEvent* event) override;
 
  private:

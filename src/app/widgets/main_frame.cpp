@@ -6,9 +6,11 @@
 #include "app/shell_texts.h"
 #include "app/widgets/about_dlg.h"
 #include "app/widgets/child_frame.h"
+#include "app/window_layout.h"
 #include "platform/qt/qt_color_port.h"
 #include "platform/qt/qt_file_dialog_port.h"
 #include "platform/qt/qt_message_port.h"
+#include "platform/qt/qt_question_port.h"
 #include "platform/qt/qt_settings_port.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_wait_cursor_port.h"
@@ -30,6 +32,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
+#include <vector>
 
 namespace tavrix {
 namespace {
@@ -120,6 +125,12 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
     ownSettingsDialogs_ = std::make_unique<QtSettingsDialogPort>(this);
     ports.settingsDialogs = ownSettingsDialogs_.get();
   }
+  if (options.questions != nullptr) {
+    ports.questions = options.questions;
+  } else {
+    ownQuestions_ = std::make_unique<QtQuestionPort>(this);
+    ports.questions = ownQuestions_.get();
+  }
   ports.frame = this;
   state_ = std::make_unique<CMainFrameState>(ports);
 
@@ -151,6 +162,14 @@ CMainFrame::~CMainFrame() {
     delete child;
   }
   pending_.clear();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!state_->QueryQuit()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 QAction* CMainFrame::action(int id) const {
@@ -244,7 +263,7 @@ void CMainFrame::OnCommand(int id) {
   }
   switch (id) {
     case kCmdWindowCascade:
-      mdiArea_->cascadeSubWindows();
+      CascadeSubWindows();
       break;
     case kCmdWindowTileVert:
       TileSubWindows(true);
@@ -393,6 +412,34 @@ void CMainFrame::FillWindowMenu(QMenu* menu) {
     connect(
         entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
     windowListActions_.push_back(entry);
+  }
+}
+
+void CMainFrame::CascadeSubWindows() {
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+    if (static_cast<CChildFrame*>(window)->IsOpen() && !window->isMinimized()) {
+      windows.push_back(window);
+    }
+  }
+  if (windows.empty()) {
+    return;
+  }
+  QMdiSubWindow* active = mdiArea_->activeSubWindow();
+  windows.front()->showNormal();
+  // Each window shows the title bar of the one behind it.
+  const int step = std::max(windows.front()->widget()->geometry().top(), 1);
+  const QRect area = mdiArea_->viewport()->rect();
+  const std::vector<WindowRect> places =
+      CascadeWindows(area.width(), area.height(), static_cast<int>(windows.size()), step);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    window->showNormal();
+    window->setGeometry(places[i].x, places[i].y, places[i].width, places[i].height);
+    window->raise();
+  }
+  if (active != nullptr) {
+    mdiArea_->setActiveSubWindow(active);
   }
 }
 

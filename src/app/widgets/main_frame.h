@@ -22,6 +22,7 @@ class CMainFrameState;
 class FileDialogPort;
 class ColorPort;
 class MessagePort;
+class QuestionPort;
 class SettingsDialogPort;
 class SettingsPort;
 class WaitCursorPort;
@@ -32,6 +33,7 @@ struct CMainFrameOptions {
   FileDialogPort* fileDialogs = nullptr;          // null: the platform's file choosers
   SettingsPort* registry = nullptr;               // null: the per-user registry (QSettings)
   SettingsDialogPort* settingsDialogs = nullptr;  // null: the settings dialog windows
+  QuestionPort* questions = nullptr;              // null: the unsaved-work message box
 };
 
 // The main window: the MDI area with one photo window per document, the menus, toolbar and
@@ -64,6 +66,10 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   void AddRecentFile(const std::string& path) override;
   void UpdateCommandStates() override;
 
+ protected:
+  // Ends the program only after the questions about unsaved work (CMainFrameState::QueryQuit).
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void BuildActions();
   void BuildMenus();
@@ -74,6 +80,9 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnRecentFile(int index);
   void FillWindowMenu(QMenu* menu);
+  // 重ねて表示: the open photo windows cascaded as large as the photo area allows, in their
+  // stacking order, the active one staying active.
+  void CascadeSubWindows();
   void TileSubWindows(bool sideBySide);
   void LoadRecentFiles();
   void SaveRecentFiles() const;
@@ -85,6 +94,7 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   std::unique_ptr<SettingsPort> ownRegistry_;
   std::unique_ptr<ColorPort> colors_;
   std::unique_ptr<SettingsDialogPort> ownSettingsDialogs_;
+  std::unique_ptr<QuestionPort> ownQuestions_;
   std::unique_ptr<CMainFrameState> state_;
   QMdiArea* mdiArea_ = nullptr;
   QLabel* cursorPane_ = nullptr;

@@ -5,8 +5,10 @@
 
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QTranslator>
 
 namespace tavrix {
 namespace {
@@ -30,10 +32,22 @@ QIcon ApplicationIcon() {
 
 }  // namespace
 
+bool InstallQtTranslations(QCoreApplication* application) {
+  // Owned by the application; the texts are Japanese whatever the user's locale says.
+  auto* translator = new QTranslator(application);
+  if (!translator->load(QStringLiteral("qtbase_ja"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
 CMyTavrixApp::CMyTavrixApp(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QString::fromUtf8(kRegistryOrganisation));
   setApplicationName(QString::fromUtf8(kApplicationName));
   setWindowIcon(ApplicationIcon());
+  InstallQtTranslations(this);
 }
 
 CMyTavrixApp::~CMyTavrixApp() = default;

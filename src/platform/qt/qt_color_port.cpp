@@ -6,8 +6,8 @@ namespace tavrix {
 
 QtColorPort::QtColorPort(QWidget* parent) : parent_(parent) {}
 
-std::optional<int> QtColorPort::ChooseColor() {
-  const QColor chosen = QColorDialog::getColor(Qt::black, parent_);
+std::optional<int> QtColorPort::ChooseColor(int current) {
+  const QColor chosen = QColorDialog::getColor(ToQColor(current), parent_);
   if (!chosen.isValid()) {
     return std::nullopt;
   }

@@ -16,8 +16,7 @@ class QtColorPort final : public ColorPort {
   // `parent` (may be null) is not owned and outlives the port.
   explicit QtColorPort(QWidget* parent);
 
-  // Opens on black, as a chooser without a preselected colour does.
-  std::optional<int> ChooseColor() override;
+  std::optional<int> ChooseColor(int current) override;
 
  private:
   QWidget* parent_;

@@ -37,6 +37,9 @@ class MeasurementTool final : public QObject {
   Metry1WindowHost host_;
 };
 
+// The first place is this far below the photo orientation window's, so both show when open.
+constexpr int kMeasurementWindowOffset = 120;
+
 // The report field shows each CR LF as one line break.
 QString ReportForDisplay(const std::string& text) {
   QString shown = ToQString(text);
@@ -160,13 +163,14 @@ void CDialog_METRY1Window::keyPressEvent(QKeyEvent* event) {
 }
 
 Metry1WindowHost::Metry1WindowHost(CDialog_METRY1* dialog, QWidget* parent)
-    : dialog_(dialog), parent_(parent) {}
+    : dialog_(dialog), parent_(parent), placer_(kMeasurementWindowOffset) {}
 
 Metry1WindowHost::~Metry1WindowHost() { delete window_.data(); }
 
 void Metry1WindowHost::Create() {
   if (window_ == nullptr) {
     window_ = new CDialog_METRY1Window(dialog_, parent_);
+    placer_.Place(window_);
   }
   window_->ShowState();
   window_->show();

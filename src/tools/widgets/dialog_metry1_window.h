@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/tool_window_placer.h"
 #include "tools/dialog_metry1.h"
 
 #include <QDialog>
@@ -53,7 +54,8 @@ class CDialog_METRY1Window final : public QDialog {
 };
 
 // The window side of the coordinate measurement logic: creates the window when the logic opens
-// it (a child of `parent`), destroys it when the logic closes it, and forwards the rest.
+// it (a child of `parent`, beside the photos the first time and where it was left later),
+// destroys it when the logic closes it, and forwards the rest.
 class Metry1WindowHost final : public Metry1WindowPort {
  public:
   // `dialog` is not owned and outlives the host.
@@ -74,6 +76,7 @@ class Metry1WindowHost final : public Metry1WindowPort {
   CDialog_METRY1* dialog_;
   QWidget* parent_;
   QPointer<CDialog_METRY1Window> window_;
+  ToolWindowPlacer placer_;
 };
 
 // Creates the coordinate measurement dialog of `frame` with its window host and registers it

@@ -2,6 +2,7 @@
 
 #include "app/main_frame_state.h"
 #include "app/widgets/main_frame.h"
+#include "app/widgets/tool_window_placer.h"
 #include "platform/qt/qt_text.h"
 #include "tools/widgets/qt_analysis_dialog_port.h"
 
@@ -30,8 +31,9 @@ class PhotoOrientationTool final : public QObject {
       : QObject(frame),
         dialogs_(frame, frame->state()->messages()),
         dialog_(frame->state(), &dialogs_) {
-    dialog_.SetWindowFactory([frame](CDialog_PONT* dialog) {
+    dialog_.SetWindowFactory([this, frame](CDialog_PONT* dialog) {
       auto* window = new CDialog_PONTWindow(dialog, frame);
+      placer_.Place(window);
       window->show();
       return window;
     });
@@ -41,6 +43,7 @@ class PhotoOrientationTool final : public QObject {
  private:
   QtAnalysisDialogPort dialogs_;
   CDialog_PONT dialog_;
+  ToolWindowPlacer placer_{0};  // beside the photos the first time, where it was left later
 };
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -5,15 +5,27 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBlock>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace tavrix {
 namespace {
 
 // The dialog's Japanese gothic face at 9 points, and its monospaced cut for the report, whose
 // columns are aligned by character count.
+// Lines of report the window shows at once when it opens, at most.
+constexpr int kOpeningLines = 40;
+// Room between the field's frame and its text, in pixels.
+constexpr int kDocumentMargin = 4;
+
 QFont DialogFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 9); }
 QFont ReportFont() {
   QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
@@ -36,10 +48,34 @@ CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
   textField_->setReadOnly(true);
   textField_->setLineWrapMode(QPlainTextEdit::NoWrap);
   textField_->setPlainText(shown);
-  // Room for about 62 half-width characters by 14 lines, the field's size in dialog units.
+  // At least room for about 62 half-width characters by 14 lines, the field's size in dialog
+  // units; it opens large enough for the whole report (up to kOpeningLines lines and the
+  // screen), so the report of two or more photos needs no horizontal scrolling.
   const QFontMetrics metrics(textField_->font());
-  textField_->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * 62,
-                             metrics.lineSpacing() * 14);
+  const QSize smallest(metrics.horizontalAdvance(QLatin1Char('0')) * 62,
+                       metrics.lineSpacing() * 14);
+  textField_->document()->setDocumentMargin(kDocumentMargin);
+  // The laid-out lines give the room they take, fallback glyphs included.
+  const auto* textLayout =
+      qobject_cast<QPlainTextDocumentLayout*>(textField_->document()->documentLayout());
+  qreal widest = 0.0;
+  qreal tallest = 0.0;
+  int lines = 0;
+  for (QTextBlock block = textField_->document()->begin(); block.isValid(); block = block.next()) {
+    widest = std::max(widest, static_cast<qreal>(metrics.horizontalAdvance(block.text())));
+    if (textLayout != nullptr && lines < kOpeningLines) {
+      tallest += textLayout->blockBoundingRect(block).height();
+    }
+    ++lines;
+  }
+  const int margins = 2 * (textField_->frameWidth() + kDocumentMargin) + 2;
+  const int scrollBar = textField_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  QSize opening(qCeil(widest) + margins + scrollBar, qCeil(tallest) + margins);
+  opening = opening.expandedTo(smallest);
+  if (const QScreen* screen = textField_->screen()) {
+    opening = opening.boundedTo(screen->availableGeometry().size() * 4 / 5);
+  }
+  textField_->setMinimumSize(opening);
 
   auto* confirm = new QPushButton(QString::fromUtf8(CInfoDialog::kRegisterButton));
   auto* cancel = new QPushButton(QString::fromUtf8(CInfoDialog::kCancelButton));
@@ -58,6 +94,9 @@ CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
   layout->addWidget(textField_);
   layout->addLayout(buttons);
   confirm->setFocus();
+  // Open at the report's size, but let the user make the window smaller again.
+  resize(sizeHint());
+  textField_->setMinimumSize(smallest);
 }
 
 void CInfoDialogWindow::reject() { done(CInfoDialog::kCancel); }

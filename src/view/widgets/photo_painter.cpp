@@ -4,6 +4,7 @@
 #include "platform/qt/qt_text.h"
 #include "view/widgets/photo_renderer.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
 
@@ -74,11 +75,15 @@ void PaintOverlay(QPainter* painter,
         break;
       case OverlayShape::kNotice: {
         const QString text = ToQString(item.text);
-        const QRect box = painter->fontMetrics().boundingRect(text).translated(
-            item.x1, item.y1 + painter->fontMetrics().ascent());
+        const QFontMetrics metrics = painter->fontMetrics();
+        // The box spans the text's advance and line height (and any ink beyond them), so no
+        // character is cut at the box's edge.
+        const QRect box =
+            QRect(item.x1, item.y1, metrics.horizontalAdvance(text), metrics.height())
+                .united(metrics.boundingRect(text).translated(item.x1, item.y1 + metrics.ascent()));
         painter->fillRect(box, Qt::white);
         painter->setPen(Qt::black);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        painter->drawText(QPoint(item.x1, item.y1 + metrics.ascent()), text);
         painter->setPen(PenOf(current, lines, medium));
         break;
       }
