@@ -29,16 +29,17 @@ struct ShootingInfo {
   PhotoEntry values;      // the image size is not in the file and stays as set by the caller
   int controlPointCount = 0;
   std::array<ControlPoint, StoreLimits::maxControlPoints> controlPoints{};
-  KindLists kindLists{};  // indices below controlPointCount
+  KindLists kindLists{};  // indices below controlPointCount, each point in at most one list
 };
 
 // Parses the bytes of a shooting information file. Every line after the first is normalised
 // (spaces removed, empty fields read as 0) and read with the C conversions "%lf", "%i" and "%li";
 // fields missing at the end of a numeric line read as 0. Refuses, returning false with a reason
 // naming the line in *error (UTF-8) and leaving *info in an unspecified state: bytes that are not
-// Shift-JIS, a missing line, a line whose fields are not numbers, N or a kind-list count outside
-// 0..50, a kind-list line with fewer entries than its count, and an index that is not one of the
-// file's control points.
+// Shift-JIS, a missing line, a line whose fields are not numbers, a focal length or CCD side
+// that is not above 0 (IsValidCameraLength), N or a kind-list count outside 0..50, a kind-list
+// line with fewer entries than its count, an index that is not one of the file's control points,
+// and an index listed twice, in one list or in two (a point has one kind).
 bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* error);
 
 // The text of a shooting information file in the write formats (UTF-8, CR LF). The image size

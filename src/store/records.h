@@ -98,6 +98,13 @@ void ApplyCameraSpec(const CameraSpec& camera, PhotoEntry* photo);
 // Overwrites the exterior orientation of `*photo`; everything else stays.
 void ApplyExteriorOrientation(const ExteriorOrientation& exterior, PhotoEntry* photo);
 
+// Whether `value` can be a focal length or a CCD side (mm): finite and above 0. A camera with a
+// zero or negative size has no image plane; every way in (the shooting information file, the
+// camera specification and the CCD size correction) refuses such values.
+bool IsValidCameraLength(double value);
+// Whether cf, cw and ch all pass IsValidCameraLength.
+bool HasValidCameraSize(double cf, double cw, double ch);
+
 // An orientation point (標定点) marked on one photo. A ground coordinate that the point's kind does
 // not fix holds kOpenCoordinate.
 struct ControlPoint {
@@ -132,6 +139,11 @@ using KindLists = std::array<KindList, kControlPointKindCount>;
 
 // Position of `kind`'s list in KindLists.
 constexpr int KindIndex(ControlPointKind kind) { return static_cast<int>(kind); }
+
+// Whether `lists` fit a table of `count` control points: `count` and every list count within the
+// tables, every index in 0..count-1, no index twice in a list and no point in two lists (a point
+// has exactly one kind; a point in no list is allowed).
+bool KindListsFit(int count, const KindLists& lists);
 
 // Which ground coordinates a kind fixes; the others are open (kOpenCoordinate in the table).
 struct FixedCoordinates {
