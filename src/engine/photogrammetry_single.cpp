@@ -216,7 +216,8 @@ void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
 
   CInfoDialog dialog;
   dialog.text = analysisReport;
-  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
+  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister ||
+      !CanRegisterResults(context, model.data(), model.size())) {
     return;
   }
   CopyModelParameters(model, &photo.values);
