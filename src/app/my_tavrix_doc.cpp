@@ -125,6 +125,7 @@ void CMyTavrixDoc::OnDxfSave() {
   }
   std::string error;
   bool written = false;
+  bool noDelaunayFaces = false;
   {
     ScopedWaitCursor wait(frame_->waitCursor());
     const std::vector<DxfPoint> points = DxfPointsOf(count, recorded_->data());
@@ -132,10 +133,12 @@ void CMyTavrixDoc::OnDxfSave() {
     settings.dxfFaces = frame_->switches.dxfFaces;
     settings.dxfLines = frame_->switches.dxfLines;
     settings.dxfDelaunay = frame_->switches.dxfDelaunay;
-    written = WriteFileAtomically(path, BuildDxfText(points, settings), &error);
+    written = WriteFileAtomically(path, BuildDxfText(points, settings, &noDelaunayFaces), &error);
   }
   if (!written) {
     frame_->messages()->ShowMessage(FileSaveErrorMessage(path));
+  } else if (noDelaunayFaces) {
+    frame_->messages()->ShowMessage(kNoDelaunayFacesMessage);
   }
 }
 

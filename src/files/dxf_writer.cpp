@@ -91,13 +91,16 @@ double RoundToSingle(double value) {
   return static_cast<double>(static_cast<float>(value));
 }
 
-void AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points) {
+// Appends every Delaunay triangle as a 3DFACE; returns false (appending nothing) when there is
+// none.
+bool AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points) {
   std::vector<DelaunayPoint> input;
   input.reserve(points.size());
   for (const DxfPoint& p : points) {
     input.push_back({p.X, p.Y, p.Z});
   }
-  for (const DelaunayTriangle& t : TriangulateDelaunay(input)) {
+  const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(input);
+  for (const DelaunayTriangle& t : triangles) {
     const int corners[4] = {t.A, t.B, t.C, t.C};
     double values[4][3];
     for (int c = 0; c < 4; ++c) {
@@ -108,6 +111,7 @@ void AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points)
     }
     AppendFace(text, values);
   }
+  return !triangles.empty();
 }
 
 void AppendLinesAndPoints(std::string* text,
@@ -261,10 +265,17 @@ void AppendGraphFaces(std::string* text,
 
 std::string BuildDxfText(const std::vector<DxfPoint>& points,
                          const DxfSettings& settings,
+                         bool* noDelaunayFaces,
                          int faceCapacity) {
   std::string text = "   0\r\nSECTION\r\n   2\r\nENTITIES\r\n";
-  if (settings.dxfDelaunay) {
-    AppendDelaunayFaces(&text, points);
+  // Flat or too few points give no tetrahedron and so no face: rather than an empty drawing the
+  // points are written as the other switches ask.
+  const bool delaunay = settings.dxfDelaunay && AppendDelaunayFaces(&text, points);
+  if (noDelaunayFaces != nullptr) {
+    *noDelaunayFaces = settings.dxfDelaunay && !delaunay && !points.empty();
+  }
+  if (delaunay) {
+    // The triangles are the whole drawing.
   } else if (settings.dxfFaces) {
     AppendGraphFaces(&text, points, ReadNeighbours(points), faceCapacity);
   } else if (settings.dxfLines) {
@@ -276,6 +287,12 @@ std::string BuildDxfText(const std::vector<DxfPoint>& points,
   }
   text += "   0\r\nENDSEC\r\n   0\r\nEOF\r\n";
   return text;
+}
+
+std::string BuildDxfText(const std::vector<DxfPoint>& points,
+                         const DxfSettings& settings,
+                         int faceCapacity) {
+  return BuildDxfText(points, settings, nullptr, faceCapacity);
 }
 
 std::vector<DxfPoint> DxfPointsOf(int count, const RecordedPoint* recorded) {
