@@ -175,7 +175,8 @@ bool ReadControlPoint(ShootingInfoReader* reader, ControlPoint* point) {
   return reader->CheckNumbers(first, last);
 }
 
-// Refuses a camera that has no image plane: a focal length or CCD side that is not above 0.
+// Refuses a camera that has no image plane: a focal length or CCD side below 0.001 mm (the
+// least the file's "%10.3f" does not write as 0.000), or not a number.
 bool CheckCameraSize(ShootingInfoReader* reader, const PhotoEntry& values) {
   const struct {
     const char* name;
@@ -184,7 +185,8 @@ bool CheckCameraSize(ShootingInfoReader* reader, const PhotoEntry& values) {
       {"焦点距離", values.cf}, {"CCDサイズ（横）", values.cw}, {"CCDサイズ（縦）", values.ch}};
   for (const auto& length : kLengths) {
     if (!IsValidCameraLength(length.value)) {
-      return reader->Refuse(Format("%s%gは正の値でなければなりません", length.name, length.value));
+      return reader->Refuse(
+          Format("%s%gは0.001以上でなければなりません", length.name, length.value));
     }
   }
   return true;

@@ -37,9 +37,9 @@ struct ShootingInfo {
 // fields missing at the end of a numeric line read as 0. Refuses, returning false with a reason
 // naming the line in *error (UTF-8) and leaving *info in an unspecified state: bytes that are not
 // Shift-JIS, a missing line, a line whose fields are not numbers, a focal length or CCD side
-// that is not above 0 (IsValidCameraLength), N or a kind-list count outside 0..50, a kind-list
-// line with fewer entries than its count, an index that is not one of the file's control points,
-// and an index listed twice, in one list or in two (a point has one kind).
+// below 0.001 mm or not finite (IsValidCameraLength), N or a kind-list count outside 0..50, a
+// kind-list line with fewer entries than its count, an index that is not one of the file's control
+// points, and an index listed twice, in one list or in two (a point has one kind).
 bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* error);
 
 // The text of a shooting information file in the write formats (UTF-8, CR LF). The image size

@@ -86,13 +86,14 @@ class CDialog_CAMDAT final {
   // focal length or sensor size.
   CameraSpec Values() const;
 
-  // Shown when the focal length or a CCD side is not above 0 (IsValidCameraLength).
+  // Shown when the focal length or a CCD side is below 0.001 mm or not a number
+  // (IsValidCameraLength).
   static constexpr const char* kInvalidCameraMessage =
-      "焦点距離とCCDサイズには0より大きい値を設定してください！";
+      "焦点距離とCCDサイズは0.001以上の値を設定してください！";
 
   // 登　録: parses the values, reformats them, sets cx0 and cy0 to "%9.3f" of cw * 0.5 and
   // ch * 0.5, and returns true; the caller then closes the dialog with OK and takes Values().
-  // A focal length or CCD side that is not above 0 shows kInvalidCameraMessage and returns false:
+  // A focal length or CCD side below 0.001 mm shows kInvalidCameraMessage and returns false:
   // the texts stay as typed and the dialog stays open.
   bool OnOkClicked();
 

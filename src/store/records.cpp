@@ -68,7 +68,7 @@ void ApplyExteriorOrientation(const ExteriorOrientation& exterior, PhotoEntry* p
   photo->kappa = exterior.kappa;
 }
 
-bool IsValidCameraLength(double value) { return std::isfinite(value) && value > 0.0; }
+bool IsValidCameraLength(double value) { return std::isfinite(value) && value >= kMinCameraLength; }
 
 bool HasValidCameraSize(double cf, double cw, double ch) {
   return IsValidCameraLength(cf) && IsValidCameraLength(cw) && IsValidCameraLength(ch);

@@ -98,9 +98,14 @@ void ApplyCameraSpec(const CameraSpec& camera, PhotoEntry* photo);
 // Overwrites the exterior orientation of `*photo`; everything else stays.
 void ApplyExteriorOrientation(const ExteriorOrientation& exterior, PhotoEntry* photo);
 
-// Whether `value` can be a focal length or a CCD side (mm): finite and above 0. A camera with a
-// zero or negative size has no image plane; every way in (the shooting information file, the
-// camera specification and the CCD size correction) refuses such values.
+// The smallest focal length or CCD side (mm): the least value that the formats of the camera
+// values ("%9.3f" in the dialogs, "%10.3f" in the file) do not show as 0.000.
+inline constexpr double kMinCameraLength = 0.001;
+
+// Whether `value` can be a focal length or a CCD side (mm): finite and at least
+// kMinCameraLength. A camera with a zero or negative size has no image plane, and a smaller one
+// would be saved as 0.000; every way in (the shooting information file, the camera
+// specification and the CCD size correction) refuses such values.
 bool IsValidCameraLength(double value);
 // Whether cf, cw and ch all pass IsValidCameraLength.
 bool HasValidCameraSize(double cf, double cw, double ch);

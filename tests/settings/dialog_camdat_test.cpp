@@ -160,7 +160,7 @@ TEST(DialogCamdat, RegistryButtonWritesEighteenKeysInOrderAsShownAndStaysOpen) {
 
 // A focal length or CCD side that is not above 0 describes no camera: neither 登　録 nor
 // ﾚｼﾞｽﾄﾘに記録 takes it, and the texts stay as typed so the user can correct them.
-TEST(DialogCamdat, ButtonsRefuseAFocalLengthOrSensorThatIsNotPositive) {
+TEST(DialogCamdat, ButtonsRefuseACameraWithoutASize) {
   struct Case {
     int value;
     const char* text;
@@ -169,6 +169,7 @@ TEST(DialogCamdat, ButtonsRefuseAFocalLengthOrSensorThatIsNotPositive) {
       {CDialog_CAMDAT::cf, "0"},
       {CDialog_CAMDAT::cw, "-7.066"},
       {CDialog_CAMDAT::ch, "0.0"},
+      {CDialog_CAMDAT::cf, "0.0004"},  // would be shown, and stored, as 0.000
       {CDialog_CAMDAT::cf, "inf"},
       {CDialog_CAMDAT::cw, "nan"},
   };
@@ -185,7 +186,7 @@ TEST(DialogCamdat, ButtonsRefuseAFocalLengthOrSensorThatIsNotPositive) {
 
     EXPECT_EQ(TextsOf(f.dialog), typed);
     EXPECT_TRUE(f.registry.writes.empty());
-    const std::string message = "焦点距離とCCDサイズには0より大きい値を設定してください！";
+    const std::string message = "焦点距離とCCDサイズは0.001以上の値を設定してください！";
     EXPECT_EQ(f.messages.messages, (std::vector<std::string>{message, message}));
   }
 
