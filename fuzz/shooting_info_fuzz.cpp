@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the shooting information file reader. A file that is read must
-// register without reaching outside the store's tables, and the text written back from it must
-// read back to the same text; a refused file must say why.
+// Feeds arbitrary bytes to the shooting information file reader. A file that is read must have a
+// camera with a size and kind lists that name each of its points at most once, must register
+// without reaching outside the store's tables, and the text written back from it must read back
+// to the same text; a refused file must say why.
 
 #include "engine/photogrammetry.h"
 #include "files/shooting_info_file.h"
@@ -8,9 +9,11 @@
 #include "store/data.h"
 #include "text/encoding.h"
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +40,28 @@ struct Scene {
   ShootingInfo reread;
 };
 
+// Aborts unless a file that was read describes a camera with a size (focal length and CCD sides
+// finite and at least 0.001 mm, so that they are not saved as 0.000) and a point table whose kind
+// lists name every point at most once: the count within the table, every index below it, no
+// index twice in a list and no point in two lists.
+void CheckInvariants(const ShootingInfo& info) {
+  const PhotoEntry& v = info.values;
+  for (const double length : {v.cf, v.cw, v.ch}) {
+    if (!(length >= 0.001 && length <= DBL_MAX)) std::abort();
+  }
+  const int count = info.controlPointCount;
+  if (count < 0 || count > StoreLimits::maxControlPoints) std::abort();
+  bool listed[StoreLimits::maxControlPoints] = {};
+  for (const KindList& list : info.kindLists) {
+    if (list.count < 0 || list.count > StoreLimits::maxKindListLength) std::abort();
+    for (int k = 0; k < list.count; ++k) {
+      const int index = list.indices[k];
+      if (index < 0 || index >= count || listed[index]) std::abort();
+      listed[index] = true;
+    }
+  }
+}
+
 // Writes `info` as a file and reads it back; aborts when the two texts differ.
 void CheckRoundTrip(const ShootingInfo& info, ShootingInfo* reread) {
   const std::string text = ShootingInfoText(info);
@@ -62,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();
     return 0;
   }
+  CheckInvariants(scene->info);
   CheckRoundTrip(scene->info, &scene->reread);
 
   scene->info.values.imageWidth = 3000;
