@@ -75,6 +75,14 @@ bool CanRegisterResults(const OrientationContext& context,
   return finite;
 }
 
+bool CanRegisterFocalLength(const OrientationContext& context, double cf) {
+  const bool valid = IsValidCameraLength(cf);
+  if (!valid && context.messages != nullptr) {
+    context.messages->ShowMessage(kInvalidFocalLengthMessage);
+  }
+  return valid;
+}
+
 void RecentreAxes(CData* store, const std::string& name) {
   double meanX = 0.0;
   double meanY = 0.0;

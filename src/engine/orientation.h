@@ -102,6 +102,15 @@ inline constexpr char kNonFiniteResultMessage[] =
 // adjustment never overwrites a photo's orientation or camera with NaN or infinity.
 bool CanRegisterResults(const OrientationContext& context, const double* values, std::size_t count);
 
+// Shown on "登録" of a calibration whose focal length is no camera's (IsValidCameraLength).
+inline constexpr char kInvalidFocalLengthMessage[] =
+    "解析結果の焦点距離が0.001mm未満のため登録できませんでした！";
+
+// The further check of "登録" after a calibration: whether the solved focal length `cf` (mm) is
+// one a shooting information file can hold (IsValidCameraLength), so the photo can be saved and
+// read back. Otherwise shows kInvalidFocalLengthMessage and returns false; nothing is stored.
+bool CanRegisterFocalLength(const OrientationContext& context, double cf);
+
 // Places the coordinate axes of photo `name` at the centroid of its plane-and-height points,
 // all three extensions half their X range, and projects the recorded points onto it again.
 void RecentreAxes(CData* store, const std::string& name);

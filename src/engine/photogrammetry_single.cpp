@@ -217,7 +217,8 @@ void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
   CInfoDialog dialog;
   dialog.text = analysisReport;
   if (dialog.Run(context.dialogs) != CInfoDialog::kRegister ||
-      !CanRegisterResults(context, model.data(), model.size())) {
+      !CanRegisterResults(context, model.data(), model.size()) ||
+      (internalOrientation && !CanRegisterFocalLength(context, model[kModelFocal]))) {
     return;
   }
   CopyModelParameters(model, &photo.values);

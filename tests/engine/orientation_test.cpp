@@ -120,6 +120,25 @@ TEST(OrientationRegister, ResultsThatAreNotFiniteAreNeverStored) {
   }
 }
 
+// A calibration may settle on a focal length that is a number but no camera's (here, started
+// from the mirror image of the true one, it stays negative); a photo holding it could be saved
+// but not read back, so it is not registered either.
+TEST(OrientationRegister, CalibratedFocalLengthBelowAThousandthIsNeverStored) {
+  OrientationFixture f;
+  ScenePhoto photo = ControlledPhoto("a.jpg", 0.0);
+  photo.start.cf = -photo.start.cf;
+  ASSERT_TRUE(support::Register(&f.store(), photo));
+  f.dialogs.resultAnswers = {kRegister};
+
+  f.engine().SinglePhotoOrientation("a.jpg", true, f.Context());
+
+  ASSERT_EQ(f.dialogs.shownTexts.size(), 1u);
+  EXPECT_EQ(f.scene.messages.messages,
+            std::vector<std::string>{"解析結果の焦点距離が0.001mm未満のため登録できませんでした！"});
+  EXPECT_EQ(f.Stored("a.jpg").cf, photo.start.cf);
+  EXPECT_EQ(f.Stored("a.jpg").X0, photo.start.X0);
+}
+
 TEST(OrientationRegister, OnlyFiniteValuesCanBeRegistered) {
   OrientationFixture f;
   const OrientationContext context = f.Context();
