@@ -104,8 +104,8 @@ inline constexpr double kMinCameraLength = 0.001;
 
 // Whether `value` can be a focal length or a CCD side (mm): finite and at least
 // kMinCameraLength. A camera with a zero or negative size has no image plane, and a smaller one
-// would be saved as 0.000; every way in (the shooting information file, the camera
-// specification and the CCD size correction) refuses such values.
+// would be saved as 0.000: the shooting information file, the camera dialogs and the
+// calibration's "登録" refuse such values.
 bool IsValidCameraLength(double value);
 // Whether cf, cw and ch all pass IsValidCameraLength.
 bool HasValidCameraSize(double cf, double cw, double ch);
