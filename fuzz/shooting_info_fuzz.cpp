@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the shooting information file reader. A file that is read must hold
-// finite numbers and counts and indices within the tables, register without reaching outside the
-// store's tables, project to pixels that follow the pixel rule, and write a text that reads back
+// finite numbers, a camera with a size, counts within the tables and kind lists that name each of
+// its points at most once; it must register without reaching outside the store's tables, project
+// to pixels that follow the pixel rule, and write a text that reads back
 // to the same text; a refused file must say why.
 
 #include "engine/photogrammetry.h"
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,8 +53,10 @@ void CheckRoundTrip(const ShootingInfo& info, ShootingInfo* reread) {
   if (ShootingInfoText(*reread) != text) std::abort();
 }
 
-// Aborts unless the parsed file keeps the reader's promises: every number read is finite, and
-// every count and index lies within the tables.
+// Aborts unless the parsed file keeps the reader's promises: every number read is finite; the
+// camera has a size (focal length and CCD sides at least 0.001 mm, so that they are not saved as
+// 0.000); every count lies within the tables and every index below the point count; no index
+// stands twice in a list and no point in two lists.
 void CheckParsed(const ShootingInfo& info) {
   const PhotoEntry& v = info.values;
   for (const double value :
@@ -60,16 +64,22 @@ void CheckParsed(const ShootingInfo& info) {
         v.y0, v.k1, v.k2, v.k3,  v.kp1, v.kp2, v.p1, v.p2, v.p3,    v.p4,  v.p5,    v.p6}) {
     if (!std::isfinite(value)) std::abort();
   }
+  for (const double length : {v.cf, v.cw, v.ch}) {
+    if (!(length >= 0.001)) std::abort();
+  }
   const int count = info.controlPointCount;
   if (count < 0 || count > StoreLimits::maxControlPoints) std::abort();
   for (int i = 0; i < count; ++i) {
     const ControlPoint& p = info.controlPoints[i];
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) std::abort();
   }
+  bool listed[StoreLimits::maxControlPoints] = {};
   for (const KindList& list : info.kindLists) {
     if (list.count < 0 || list.count > StoreLimits::maxKindListLength) std::abort();
     for (int k = 0; k < list.count; ++k) {
-      if (list.indices[k] < 0 || list.indices[k] >= count) std::abort();
+      const int index = list.indices[k];
+      if (index < 0 || index >= count || listed[index]) std::abort();
+      listed[index] = true;
     }
   }
 }

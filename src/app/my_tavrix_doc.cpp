@@ -161,6 +161,7 @@ void CMyTavrixDoc::OnDxfSave() {
   }
   std::string error;
   bool written = false;
+  bool noDelaunayFaces = false;
   {
     ScopedWaitCursor wait(frame_->waitCursor());
     const std::vector<DxfPoint> points = DxfPointsOf(count, recorded_->data());
@@ -170,10 +171,12 @@ void CMyTavrixDoc::OnDxfSave() {
     settings.dxfDelaunay = frame_->switches.dxfDelaunay;
     // A coordinate that is not finite has no DXF spelling: nothing is written.
     written = DxfPointsFinite(points) &&
-              WriteFileAtomically(path, BuildDxfText(points, settings), &error);
+              WriteFileAtomically(path, BuildDxfText(points, settings, &noDelaunayFaces), &error);
   }
   if (!written) {
     frame_->messages()->ShowMessage(FileSaveErrorMessage(path));
+  } else if (noDelaunayFaces) {
+    frame_->messages()->ShowMessage(kNoDelaunayFacesMessage);
   }
 }
 

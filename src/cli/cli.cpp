@@ -57,7 +57,10 @@ constexpr char kUsage[] =
     "\n"
     "The orientations print their report. With --register it is confirmed (登録) and every\n"
     "photo whose values changed is saved back to its shooting information file; without it\n"
-    "nothing is saved.\n"
+    "nothing is saved. Results that are not finite numbers are never saved (exit 2).\n"
+    "With --delaunay=1 on points that form no tetrahedron (all on one plane) dxf says so on\n"
+    "the error stream and writes what the other switches ask (exit 0). A switch given twice\n"
+    "takes its last value.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be read, written or is not valid, 2 the\n"
     "analysis or the command line was refused.\n";
@@ -101,7 +104,7 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
                        std::string baseText,
                        std::string elevationText,
                        std::ostream* out,
-                       MessagePort* messages)
+                       StreamMessagePort* messages)
       : confirm_(confirm),
         baseText_(std::move(baseText)),
         elevationText_(std::move(elevationText)),
@@ -110,6 +113,7 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
 
   int ShowAnalysisResult(const std::string& text) override {
     shown = true;
+    messagesAtResult = messages_->count;
     Print(*out_, text);
     *out_ << '\n';
     return confirm_ ? CInfoDialog::kRegister : CInfoDialog::kCancel;
@@ -127,13 +131,15 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
 
   bool shown = false;
   bool settingsRefused = false;
+  // Messages shown before the result: one shown after it means "登録" was refused.
+  int messagesAtResult = 0;
 
  private:
   bool confirm_;
   std::string baseText_;
   std::string elevationText_;
   std::ostream* out_;
-  MessagePort* messages_;
+  StreamMessagePort* messages_;
 };
 
 // The parsed command line of one command: its flags, option values and file arguments.
@@ -306,6 +312,10 @@ int Orient(const std::vector<std::string>& args,
   if (kind == AnalysisKind::kRefused || dialogs.settingsRefused || !dialogs.shown) {
     return kCliRefused;
   }
+  // "登録" refused after the report (results that are not finite numbers): nothing was stored.
+  if (messages.count > dialogs.messagesAtResult) {
+    return kCliRefused;
+  }
 
   for (const OpenedPhoto& photo : opened) {
     PhotoEntry now;
@@ -405,13 +415,15 @@ int ProjectPoints(const std::vector<std::string>& args,
   return kCliSuccess;
 }
 
-// "--name=0" or "--name=1" among the flags sets *value; absent leaves it.
+// "--name=0" or "--name=1" among the flags sets *value, the last one given winning as on any
+// command line; absent leaves it.
 void ReadSwitch(const Arguments& parsed, const std::string& name, bool* value) {
-  if (parsed.Has(name + "=0")) {
-    *value = false;
-  }
-  if (parsed.Has(name + "=1")) {
-    *value = true;
+  for (const std::string& flag : parsed.flags) {
+    if (flag == name + "=0") {
+      *value = false;
+    } else if (flag == name + "=1") {
+      *value = true;
+    }
   }
 }
 
@@ -460,9 +472,15 @@ int Dxf(const std::vector<std::string>& args, std::ostream& err) {
     messages.ShowMessage(FileSaveErrorMessage(outPath));
     return kCliFileError;
   }
-  if (!WriteFileAtomically(outPath, BuildDxfText(dxfPoints, settings), &error)) {
+  bool noDelaunayFaces = false;
+  if (!WriteFileAtomically(outPath, BuildDxfText(dxfPoints, settings, &noDelaunayFaces), &error)) {
     messages.ShowMessage(error);
     return kCliFileError;
+  }
+  // The drawing is written as the other switches ask; the message says why, and the run counts
+  // as done, as the program's export does.
+  if (noDelaunayFaces) {
+    messages.ShowMessage(kNoDelaunayFacesMessage);
   }
   return kCliSuccess;
 }

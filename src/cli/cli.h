@@ -25,7 +25,10 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
 // With --register it is answered "登録" and every photo whose values changed is saved back to its
-// own file as "上書き保存" saves it; without, "ｷｬﾝｾﾙ" and no file changes. measure runs the
+// own file as "上書き保存" saves it (results that are not finite are not registered: the message,
+// no file changes, kCliRefused); without, "ｷｬﾝｾﾙ" and no file changes. dxf with --delaunay=1 on
+// points that form no tetrahedron writes what the other switches ask and puts the message on
+// `err` (kCliSuccess). A switch given twice takes its last value. measure runs the
 // coordinate measurement dialog: the photos are registered in argument order (camera No. =
 // position), each line of PICKS.csv is picked on them, the first photo picked last, and a
 // button pressed (座標計測, 距離計測, or 面積計測 for the last line of an area); the report

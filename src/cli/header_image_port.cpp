@@ -3,7 +3,7 @@
 #include "files/atomic_file.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
 
 namespace tavrix {
 namespace {
@@ -16,12 +16,26 @@ std::uint32_t BigEndian(const std::string& b, std::size_t at, int bytes) {
   return value;
 }
 
-std::int32_t LittleEndian32(const std::string& b, std::size_t at) {
+// A signed 32-bit little-endian field (two's complement), widened so that its magnitude, even
+// that of -2^31, is a number too.
+std::int64_t LittleEndian32(const std::string& b, std::size_t at) {
   std::uint32_t value = 0;
   for (int k = 3; k >= 0; --k) {
     value = (value << 8) | static_cast<unsigned char>(b[at + k]);
   }
-  return static_cast<std::int32_t>(value);
+  constexpr std::uint32_t kSignBit = 0x80000000u;
+  constexpr std::int64_t kModulus = std::int64_t{1} << 32;
+  return (value & kSignBit) != 0 ? static_cast<std::int64_t>(value) - kModulus
+                                 : static_cast<std::int64_t>(value);
+}
+
+// Stores a header's pixel count when it is a positive int; returns whether it was.
+bool TakeSize(std::int64_t value, int* size) {
+  if (value <= 0 || value > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  *size = static_cast<int>(value);
+  return true;
 }
 
 // The frame header of a JPEG: the first SOFn marker (not DHT, JPG or DAC, which share the range).
@@ -69,26 +83,39 @@ bool HeaderImagePort::ReadImageSize(const std::string& path,
   if (!ReadWholeFile(path, &bytes, error)) {
     return false;
   }
+  // Every header value is taken as a 64-bit number first, so no size, however large or
+  // negative, overflows before it is checked.
   bool read = false;
+  std::int64_t headerWidth = 0;
+  std::int64_t headerHeight = 0;
   if (bytes.size() >= 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xD8) {
-    read = JpegSize(bytes, width, height);
+    int jpegWidth = 0;
+    int jpegHeight = 0;
+    read = JpegSize(bytes, &jpegWidth, &jpegHeight);
+    headerWidth = jpegWidth;
+    headerHeight = jpegHeight;
   } else if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-    *width = static_cast<int>(BigEndian(bytes, 16, 4));
-    *height = static_cast<int>(BigEndian(bytes, 20, 4));
+    headerWidth = BigEndian(bytes, 16, 4);
+    headerHeight = BigEndian(bytes, 20, 4);
     read = true;
   } else if (bytes.size() >= 26 && bytes.compare(0, 2, "BM") == 0) {
-    *width = LittleEndian32(bytes, 18);
-    *height = std::abs(LittleEndian32(bytes, 22));  // negative: stored top-down
+    headerWidth = LittleEndian32(bytes, 18);
+    const std::int64_t rows = LittleEndian32(bytes, 22);
+    headerHeight = rows < 0 ? -rows : rows;  // negative: stored top-down
     read = true;
   }
-  if (!read || *width <= 0 || *height <= 0) {
-    if (error != nullptr) {
-      *error = path + ": not a JPEG, PNG or BMP image";
-    }
-    return false;
+  int sizeWidth = 0;
+  int sizeHeight = 0;
+  if (read && TakeSize(headerWidth, &sizeWidth) && TakeSize(headerHeight, &sizeHeight)) {
+    *width = sizeWidth;
+    *height = sizeHeight;
+    return true;
   }
-  return true;
+  if (error != nullptr) {
+    *error = path + ": not a JPEG, PNG or BMP image";
+  }
+  return false;
 }
 
 }  // namespace tavrix

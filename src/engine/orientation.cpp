@@ -2,9 +2,11 @@
 // back after "登録" and re-centring its axes.
 #include "engine/orientation.h"
 
+#include "platform/message_port.h"
 #include "store/data.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrix {
 
@@ -60,6 +62,25 @@ void StoreWorkingPhoto(CData* store, const WorkingPhoto& photo) {
   CData::ConvertAngles(
       false, &values.X0, &values.Y0, &values.Z0, &values.omega, &values.phi, &values.kappa);
   store->UpdatePhoto(photo.name, values);
+}
+
+bool CanRegisterResults(const OrientationContext& context,
+                        const double* values,
+                        std::size_t count) {
+  const bool finite =
+      std::all_of(values, values + count, [](double value) { return std::isfinite(value); });
+  if (!finite && context.messages != nullptr) {
+    context.messages->ShowMessage(kNonFiniteResultMessage);
+  }
+  return finite;
+}
+
+bool CanRegisterFocalLength(const OrientationContext& context, double cf) {
+  const bool valid = IsValidCameraLength(cf);
+  if (!valid && context.messages != nullptr) {
+    context.messages->ShowMessage(kInvalidFocalLengthMessage);
+  }
+  return valid;
 }
 
 void RecentreAxes(CData* store, const std::string& name) {

@@ -4,6 +4,7 @@
 #include "store/records.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,25 @@ bool ReadWorkingPhoto(const CData& store, int slot, const std::string& name, Wor
 // Converts the working angles back to degrees and writes the 24 values other than the image
 // size back to the store (UpdatePhoto).
 void StoreWorkingPhoto(CData* store, const WorkingPhoto& photo);
+
+// Shown on "登録" when an orientation's solved values are not all finite numbers.
+inline constexpr char kNonFiniteResultMessage[] =
+    "解析結果が数値として求まらなかったため登録できませんでした！";
+
+// The check of every driver's "登録": whether the `count` solved values can be stored, i.e. all
+// are finite. Otherwise shows kNonFiniteResultMessage through context.messages and returns
+// false; the driver then stores nothing (the report has been shown already), so a failed
+// adjustment never overwrites a photo's orientation or camera with NaN or infinity.
+bool CanRegisterResults(const OrientationContext& context, const double* values, std::size_t count);
+
+// Shown on "登録" of a calibration whose focal length is no camera's (IsValidCameraLength).
+inline constexpr char kInvalidFocalLengthMessage[] =
+    "解析結果の焦点距離が0.001mm未満のため登録できませんでした！";
+
+// The further check of "登録" after a calibration: whether the solved focal length `cf` (mm) is
+// one a shooting information file can hold (IsValidCameraLength), so the photo can be saved and
+// read back. Otherwise shows kInvalidFocalLengthMessage and returns false; nothing is stored.
+bool CanRegisterFocalLength(const OrientationContext& context, double cf);
 
 // Places the coordinate axes of photo `name` at the centroid of its plane-and-height points,
 // all three extensions half their X range, and projects the recorded points onto it again.

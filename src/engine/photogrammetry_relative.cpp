@@ -13,6 +13,7 @@
 #include "tools/info_dialog.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace tavrix {
@@ -230,7 +231,10 @@ void CPhotogrammetry::RelativeOrientation(const std::string& name,
   CInfoDialog dialog;
   dialog.text = analysisReport + kExplanationLeft + left.name + kExplanationRight + right.name +
                 kExplanationEnd;
-  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
+  // The right camera's X0 comes from the typed base distance and is stored with the angles.
+  const double solved[] = {omega, phi1, kappa1, omega2, phi2, kappa2, right.values.X0};
+  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister ||
+      !CanRegisterResults(context, solved, std::size(solved))) {
     return;
   }
   left.values.omega = omega;

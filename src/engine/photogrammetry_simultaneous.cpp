@@ -100,6 +100,11 @@ void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
     return;
   }
   for (int p = 0; p < P; ++p) {
+    if (!CanRegisterResults(context, models[p].data(), models[p].size())) {
+      return;
+    }
+  }
+  for (int p = 0; p < P; ++p) {
     CopyExteriorOrientation(models[p], &photos[p].values);
     StoreWorkingPhoto(&store, photos[p]);
   }

@@ -238,7 +238,9 @@ void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
 
   CInfoDialog dialog;
   dialog.text = analysisReport;
-  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
+  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister ||
+      !CanRegisterResults(context, model.data(), model.size()) ||
+      (internalOrientation && !CanRegisterFocalLength(context, model[kModelFocal]))) {
     return;
   }
   CopyModelParameters(model, &photo.values);

@@ -92,7 +92,9 @@ double RoundToSingle(double value) {
   return static_cast<double>(static_cast<float>(value));
 }
 
-void AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points) {
+// Appends every Delaunay triangle as a 3DFACE; returns false (appending nothing) when there is
+// none.
+bool AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points) {
   std::vector<DelaunayPoint> input;
   input.reserve(points.size());
   KnownCoordinates known;
@@ -103,7 +105,8 @@ void AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points)
   // Rounded to single precision as offsets from the points' centroid (rounded to a kilometre,
   // 0 near the origin): a float of site coordinates of 3,900 km would be 0.25 m off.
   const ReducedFrame frame = known.Frame();
-  for (const DelaunayTriangle& t : TriangulateDelaunay(input)) {
+  const std::vector<DelaunayTriangle> triangles = TriangulateDelaunay(input);
+  for (const DelaunayTriangle& t : triangles) {
     const int corners[4] = {t.A, t.B, t.C, t.C};
     double values[4][3];
     for (int c = 0; c < 4; ++c) {
@@ -115,6 +118,7 @@ void AppendDelaunayFaces(std::string* text, const std::vector<DxfPoint>& points)
     }
     AppendFace(text, values);
   }
+  return !triangles.empty();
 }
 
 void AppendLinesAndPoints(std::string* text,
@@ -268,10 +272,17 @@ void AppendGraphFaces(std::string* text,
 
 std::string BuildDxfText(const std::vector<DxfPoint>& points,
                          const DxfSettings& settings,
+                         bool* noDelaunayFaces,
                          int faceCapacity) {
   std::string text = "   0\r\nSECTION\r\n   2\r\nENTITIES\r\n";
-  if (settings.dxfDelaunay) {
-    AppendDelaunayFaces(&text, points);
+  // Flat or too few points give no tetrahedron and so no face: rather than an empty drawing the
+  // points are written as the other switches ask.
+  const bool delaunay = settings.dxfDelaunay && AppendDelaunayFaces(&text, points);
+  if (noDelaunayFaces != nullptr) {
+    *noDelaunayFaces = settings.dxfDelaunay && !delaunay && !points.empty();
+  }
+  if (delaunay) {
+    // The triangles are the whole drawing.
   } else if (settings.dxfFaces) {
     AppendGraphFaces(&text, points, ReadNeighbours(points), faceCapacity);
   } else if (settings.dxfLines) {
@@ -283,6 +294,12 @@ std::string BuildDxfText(const std::vector<DxfPoint>& points,
   }
   text += "   0\r\nENDSEC\r\n   0\r\nEOF\r\n";
   return text;
+}
+
+std::string BuildDxfText(const std::vector<DxfPoint>& points,
+                         const DxfSettings& settings,
+                         int faceCapacity) {
+  return BuildDxfText(points, settings, nullptr, faceCapacity);
 }
 
 bool DxfPointsFinite(const std::vector<DxfPoint>& points) {

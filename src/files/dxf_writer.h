@@ -33,11 +33,19 @@ struct DxfPoint {
   std::array<int, kMaxDxfLinks> links{};  // 0-based indices of other points
 };
 
+// Shown after a DXF export with dxfDelaunay set when the points form no tetrahedron (all of them
+// on one plane, or fewer than four distinct points), so no Delaunay face exists.
+inline constexpr char kNoDelaunayFacesMessage[] =
+    "三次元のドローネ三角形を作成できません！（記録座標点がすべて同一平面上にあるため、"
+    "他の変換設定で保存します）";
+
 // Builds the whole DXF text of the recorded points: one ENTITIES section on layer "Tavrix",
 // lines ended by CR LF, coordinates as "%10.3f". The entities follow the first switch that is
 // set:
 //   dxfDelaunay  every triangle of TriangulateDelaunay as a 3DFACE (third corner repeated),
-//                coordinates rounded to single precision first;
+//                coordinates rounded to single precision first; when there is no triangle (and
+//                at least one point) the text is built as if dxfDelaunay were not set and
+//                *noDelaunayFaces becomes true;
 //   dxfFaces     POINT for a point without neighbours and LINE for an edge on no face, in point
 //                order, then the three- and four-cornered faces of the connection graph as
 //                3DFACE, each set of corners once and no four-cornered face that contains a
@@ -47,10 +55,18 @@ struct DxfPoint {
 //   none         a POINT for every point.
 // Neighbour indices outside 0..count-1 and a point's own index are ignored.
 //
-// @param points        the recorded points in store order
-// @param settings      the conversion switches
-// @param faceCapacity  the face table's size; only tests pass a smaller one
+// @param points           the recorded points in store order
+// @param settings         the conversion switches
+// @param noDelaunayFaces  out: whether dxfDelaunay found no face and the other switches were
+//                         followed instead (the caller shows kNoDelaunayFacesMessage)
+// @param faceCapacity     the face table's size; only tests pass a smaller one
 // @return the text, ready to be written byte for byte
+std::string BuildDxfText(const std::vector<DxfPoint>& points,
+                         const DxfSettings& settings,
+                         bool* noDelaunayFaces,
+                         int faceCapacity = kMaxDxfFaces);
+
+// BuildDxfText for callers that do not ask whether the Delaunay faces were written.
 std::string BuildDxfText(const std::vector<DxfPoint>& points,
                          const DxfSettings& settings,
                          int faceCapacity = kMaxDxfFaces);

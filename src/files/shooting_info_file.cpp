@@ -175,7 +175,31 @@ bool ReadControlPoint(ShootingInfoReader* reader, ControlPoint* point) {
   return reader->CheckNumbers(first, last);
 }
 
-bool ReadKindList(ShootingInfoReader* reader, int kind, int controlPointCount, KindList* list) {
+// Refuses a camera that has no image plane: a focal length or CCD side below 0.001 mm (the
+// least the file's "%10.3f" does not write as 0.000), or not a number.
+bool CheckCameraSize(ShootingInfoReader* reader, const PhotoEntry& values) {
+  const struct {
+    const char* name;
+    double value;
+  } kLengths[] = {
+      {"焦点距離", values.cf}, {"CCDサイズ（横）", values.cw}, {"CCDサイズ（縦）", values.ch}};
+  for (const auto& length : kLengths) {
+    if (!IsValidCameraLength(length.value)) {
+      return reader->Refuse(
+          Format("%s%gは0.001以上でなければなりません", length.name, length.value));
+    }
+  }
+  return true;
+}
+
+// Reads the list of `kind`. `kindOf` holds, per control point, the kind whose list named it so
+// far (-1: none); an index named twice, in this list or an earlier one, is refused, since a point
+// has one kind and every later edit of the lists relies on that.
+bool ReadKindList(ShootingInfoReader* reader,
+                  int kind,
+                  int controlPointCount,
+                  std::array<int, StoreLimits::maxControlPoints>* kindOf,
+                  KindList* list) {
   std::string line;
   if (!reader->NextLine(&line)) return false;
   EntryScanner scanner(line);
@@ -193,6 +217,15 @@ bool ReadKindList(ShootingInfoReader* reader, int kind, int controlPointCount, K
       return reader->Refuse(
           Format("番号%dの標定点がありません（標定点数%d）", index, controlPointCount));
     }
+    const int listedAs = (*kindOf)[index];
+    if (listedAs == kind) {
+      return reader->Refuse(Format("番号%dの標定点が%sに重複しています", index, kKindNames[kind]));
+    }
+    if (listedAs >= 0) {
+      return reader->Refuse(Format(
+          "番号%dの標定点が%sと%sの両方にあります", index, kKindNames[listedAs], kKindNames[kind]));
+    }
+    (*kindOf)[index] = kind;
     list->indices[k] = index;
   }
   return true;
@@ -300,6 +333,7 @@ bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* 
   std::array<int, kControlPointKindCount> kindCounts{};
   if (!reader.NextRawLine(&info->imageName) ||
       !ReadDoubleLine(&reader, {&v.cf, &v.cw, &v.ch, &v.cx0, &v.cy0}) ||
+      !CheckCameraSize(&reader, v) ||
       !ReadDoubleLine(&reader, {&v.X0, &v.Y0, &v.Z0, &v.omega, &v.phi, &v.kappa}) ||
       !ReadDoubleLine(&reader, {&v.x0, &v.y0, &v.k1, &v.k2, &v.k3, &v.kp1, &v.kp2}) ||
       !ReadDoubleLine(&reader, {&v.p1, &v.p2, &v.p3, &v.p4, &v.p5, &v.p6}) ||
@@ -309,10 +343,12 @@ bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* 
   for (int i = 0; i < info->controlPointCount; ++i) {
     if (!ReadControlPoint(&reader, &info->controlPoints[i])) return false;
   }
+  std::array<int, StoreLimits::maxControlPoints> kindOf;
+  kindOf.fill(-1);
   for (int kind = 0; kind < kControlPointKindCount; ++kind) {
     KindList& list = info->kindLists[kind];
     list.count = kindCounts[kind];
-    if (list.count > 0 && !ReadKindList(&reader, kind, info->controlPointCount, &list)) {
+    if (list.count > 0 && !ReadKindList(&reader, kind, info->controlPointCount, &kindOf, &list)) {
       return false;
     }
   }

@@ -29,7 +29,7 @@ struct ShootingInfo {
   PhotoEntry values;      // the image size is not in the file and stays as set by the caller
   int controlPointCount = 0;
   std::array<ControlPoint, StoreLimits::maxControlPoints> controlPoints{};
-  KindLists kindLists{};  // indices below controlPointCount
+  KindLists kindLists{};  // indices below controlPointCount, each point in at most one list
 };
 
 // Parses the bytes of a shooting information file. Every line after the first is normalised
@@ -37,9 +37,10 @@ struct ShootingInfo {
 // fields missing at the end of a numeric line read as 0. Refuses, returning false with a reason
 // naming the line in *error (UTF-8) and leaving *info in an unspecified state: bytes that are not
 // Shift-JIS, a missing line, a line whose fields are not numbers, a number field that is not
-// finite (nan, inf, or beyond the range of a double such as 1e400), N or a kind-list count outside
-// 0..50, a kind-list line with fewer entries than its count, and an index that is not one of the
-// file's control points.
+// finite (nan, inf, or beyond the range of a double such as 1e400), a focal length or CCD side
+// below 0.001 mm (IsValidCameraLength), N or a kind-list count outside 0..50, a kind-list line
+// with fewer entries than its count, an index that is not one of the file's control points, and
+// an index listed twice, in one list or in two (a point has one kind).
 bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* error);
 
 // The text of a shooting information file in the write formats (UTF-8, CR LF). The image size

@@ -124,8 +124,13 @@ CameraSpec CDialog_CAMDAT::Values() const {
   return values;
 }
 
-void CDialog_CAMDAT::ReadAndReformat() {
-  numbers_ = Values();
+bool CDialog_CAMDAT::ReadAndReformat() {
+  const CameraSpec values = Values();
+  if (!HasValidCameraSize(values.cf, values.cw, values.ch)) {
+    messages_->ShowMessage(kInvalidCameraMessage);
+    return false;
+  }
+  numbers_ = values;
   for (int value = 0; value < kValueCount; ++value) {
     texts_[value] = FormatValue(value, numbers_.*kFields[value]);
   }
@@ -134,13 +139,13 @@ void CDialog_CAMDAT::ReadAndReformat() {
   texts_[cy0] = Format("%9.3f", numbers_.ch * 0.5);
   numbers_.cx0 = numbers_.cw * 0.5;
   numbers_.cy0 = numbers_.ch * 0.5;
+  return true;
 }
 
-void CDialog_CAMDAT::OnOkClicked() { ReadAndReformat(); }
+bool CDialog_CAMDAT::OnOkClicked() { return ReadAndReformat(); }
 
 void CDialog_CAMDAT::OnRegistryClicked() {
-  ReadAndReformat();
-  if (registry_ == nullptr) {
+  if (!ReadAndReformat() || registry_ == nullptr) {
     return;
   }
   for (const int value : kRegistryOrder) {

@@ -86,13 +86,20 @@ class CDialog_CAMDAT final {
   // focal length or sensor size.
   CameraSpec Values() const;
 
+  // Shown when the focal length or a CCD side is below 0.001 mm or not a number
+  // (IsValidCameraLength).
+  static constexpr const char* kInvalidCameraMessage =
+      "焦点距離とCCDサイズは0.001以上の値を設定してください！";
+
   // 登　録: parses the values, reformats them, sets cx0 and cy0 to "%9.3f" of cw * 0.5 and
-  // ch * 0.5. The caller then closes the dialog with OK and takes Values().
-  void OnOkClicked();
+  // ch * 0.5, and returns true; the caller then closes the dialog with OK and takes Values().
+  // A focal length or CCD side below 0.001 mm shows kInvalidCameraMessage and returns false:
+  // the texts stay as typed and the dialog stays open.
+  bool OnOkClicked();
 
   // ﾚｼﾞｽﾄﾘに記録: as 登　録, then writes the eighteen texts to section "CAMDAT" (cf, cw, ch, cx0,
   // cy0, x0, y0, k1, k2, k3, kp1, kp2, p1 .. p6) and shows "レジストリに記録しました！". The
-  // dialog stays open; the store is not touched.
+  // dialog stays open; the store is not touched. Refused as 登　録 refuses, writing nothing.
   void OnRegistryClicked();
 
   // 初期設定: x0 .. p6 become "%9.6f" of 0; cf, cw and ch keep their texts, typed or not. The
@@ -106,8 +113,9 @@ class CDialog_CAMDAT final {
 
  private:
   // Parses every text into numbers_ (keeping the old number where a text holds none) and
-  // reformats the texts from them, with cx0 and cy0 recomputed from cw and ch.
-  void ReadAndReformat();
+  // reformats the texts from them, with cx0 and cy0 recomputed from cw and ch. Refuses a camera
+  // without a valid size with kInvalidCameraMessage, changing nothing, and returns false.
+  bool ReadAndReformat();
 
   SettingsPort* registry_;
   MessagePort* messages_;

@@ -175,13 +175,9 @@ int CData::SetControlPoints(const std::string& name,
                             const KindLists& lists) {
   const int slot = SlotOf(name);
   if (slot < 0) return 0;
-  if (!CountFits(count, StoreLimits::maxControlPoints)) return 0;
-  for (const KindList& list : lists) {
-    if (!CountFits(list.count, StoreLimits::maxKindListLength)) return 0;
-    for (int k = 0; k < list.count; ++k) {
-      if (!IndexFits(list.indices[k], StoreLimits::maxControlPoints)) return 0;
-    }
-  }
+  // A repeated index or a point of two kinds would let a later edit of one list leave the other
+  // pointing at the wrong point or past the table.
+  if (!KindListsFit(count, lists)) return 0;
   PhotoSlot& photo = photos_[slot];
   photo.controlPointCount = count;
   std::copy(points, points + count, photo.controlPoints.begin());

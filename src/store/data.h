@@ -92,8 +92,9 @@ class CData final {
   // ---- Control points ----
 
   // Replaces the control point table of photo `name` by the first `count` entries of `points` and
-  // its seven kind lists by `lists`. Refused when `count` or a list count is outside
-  // 0..maxControlPoints or a list index is outside the table.
+  // its seven kind lists by `lists`. Refused unless KindListsFit(count, lists): `count` or a list
+  // count outside its table, a list index outside 0..count-1, an index twice in a list or a
+  // point in two lists.
   int SetControlPoints(const std::string& name,
                        int count,
                        const ControlPoint* points,

@@ -1,5 +1,7 @@
 #include "store/records.h"
 
+#include <cmath>
+
 namespace tavrix {
 
 CameraSpec CameraSpecOf(const PhotoEntry& photo) {
@@ -64,6 +66,29 @@ void ApplyExteriorOrientation(const ExteriorOrientation& exterior, PhotoEntry* p
   photo->omega = exterior.omega;
   photo->phi = exterior.phi;
   photo->kappa = exterior.kappa;
+}
+
+bool IsValidCameraLength(double value) { return std::isfinite(value) && value >= kMinCameraLength; }
+
+bool HasValidCameraSize(double cf, double cw, double ch) {
+  return IsValidCameraLength(cf) && IsValidCameraLength(cw) && IsValidCameraLength(ch);
+}
+
+bool KindListsFit(int count, const KindLists& lists) {
+  if (count < 0 || count > StoreLimits::maxControlPoints) return false;
+  // The kind each point was listed under so far; -1 while it is in no list.
+  std::array<int, StoreLimits::maxControlPoints> kindOf;
+  kindOf.fill(-1);
+  for (int kind = 0; kind < kControlPointKindCount; ++kind) {
+    const KindList& list = lists[kind];
+    if (list.count < 0 || list.count > StoreLimits::maxKindListLength) return false;
+    for (int k = 0; k < list.count; ++k) {
+      const int index = list.indices[k];
+      if (index < 0 || index >= count || kindOf[index] != -1) return false;
+      kindOf[index] = kind;
+    }
+  }
+  return true;
 }
 
 }  // namespace tavrix

@@ -22,6 +22,7 @@ constexpr char kTooManyPointsMessage[] = "標定点数が設定値を超過し�
 constexpr char kEnterDataMessage[] = "データを入力してください！";
 constexpr char kFourDigitsMessage[] = "整数部を４桁以内で設定してください！";
 constexpr char kNotRegisteredMessage[] = "指定された標定点は登録されていません！";
+constexpr char kNotStoredMessage[] = "標定点データを登録できませんでした！";
 
 // "削除" with the wrong kind selected, by kind.
 constexpr const char* kNotOfKindMessages[kControlPointKindCount] = {
@@ -340,7 +341,11 @@ void CDialog_PONT::OnRegister() {
       }
     }
   }
-  if (table.count >= StoreLimits::maxControlPoints) {
+  // The kind list can be full only if it names a point twice, which the store refuses; the check
+  // keeps the append below inside the list whatever the table holds.
+  KindList& list = table.lists[KindIndex(kind_)];
+  if (table.count >= StoreLimits::maxControlPoints ||
+      list.count >= StoreLimits::maxKindListLength) {
     messages->ShowMessage(kTooManyPointsMessage);
     return;
   }
@@ -377,9 +382,12 @@ void CDialog_PONT::OnRegister() {
   const int index = table.count;
   table.points[index] = point;
   ++table.count;
-  KindList& list = table.lists[KindIndex(kind_)];
   list.indices[list.count] = index;
   ++list.count;
+  if (store->SetControlPoints(currentPhoto_, table.count, table.points.data(), table.lists) == 0) {
+    messages->ShowMessage(kNotStoredMessage);
+    return;
+  }
 
   if (kind_ == ControlPointKind::PlaneAndHeight || kind_ == ControlPointKind::Plane ||
       kind_ == ControlPointKind::Height) {
@@ -393,7 +401,6 @@ void CDialog_PONT::OnRegister() {
       zText_ = Format("%9.3f", point.Z);
     }
   }
-  store->SetControlPoints(currentPhoto_, table.count, table.points.data(), table.lists);
   RefreshPointList();
   ShowState();
   RepaintActivePhoto();
@@ -439,7 +446,10 @@ void CDialog_PONT::OnDelete() {
       }
     }
   }
-  store->SetControlPoints(currentPhoto_, table.count, table.points.data(), table.lists);
+  if (store->SetControlPoints(currentPhoto_, table.count, table.points.data(), table.lists) == 0) {
+    messages->ShowMessage(kNotStoredMessage);
+    return;
+  }
   RefreshPointList();
   ShowState();
   frame_->RedrawAllPhotos();

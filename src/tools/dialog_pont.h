@@ -170,9 +170,12 @@ class CDialog_PONT final : public ToolDialog {
   void OnXChanged(const std::string& text);
   void OnYChanged(const std::string& text);
   void OnZChanged(const std::string& text);
-  // "登録": appends the point to the current photo after every check passed.
+  // "登録": appends the point to the current photo after every check passed. A full table or
+  // kind list refuses with "標定点数が設定値を超過しました！"; a table the store refuses
+  // (SetControlPoints) with "標定点データを登録できませんでした！", and nothing changes.
   void OnRegister();
-  // "削除": removes the point of that number and the selected kind from the current photo.
+  // "削除": removes the point of that number and the selected kind from the current photo; a
+  // table the store refuses shows "標定点データを登録できませんでした！" and nothing changes.
   void OnDelete();
   // "解析": checks the points and runs the orientation the mode boxes select; repaints all
   // photos after it ran.

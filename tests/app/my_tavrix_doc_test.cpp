@@ -169,6 +169,19 @@ TEST(MyTavrixDocSurvey, RecordedPointsEnableSaveAndCloseTellsTheManagementDialog
             std::vector<std::string>{"ファイルを保存できませんでした！\r\n" +
                                      folder.File("missing/r.dxf")});
 
+  // Two points form no Delaunay face: the drawing is the one the other switches give, and the
+  // user learns why.
+  shell.messages.messages.clear();
+  shell.state->switches.dxfDelaunay = true;
+  shell.files.answers.push_back(folder.File("d.dxf"));
+  shell.state->OnCommand(kCmdDxfSave);
+  EXPECT_EQ(folder.Read("d.dxf"), folder.Read("r.dxf"));
+  EXPECT_EQ(shell.messages.messages,
+            std::vector<std::string>{
+                "三次元のドローネ三角形を作成できません！（記録座標点がすべて同一平面上にあるため、"
+                "他の変換設定で保存します）"});
+  shell.state->switches.dxfDelaunay = false;
+
   shell.OpenTool(ToolDialogKind::kManagement);
   shell.toolLog.clear();
   const int repaints = shell.frame.WindowOf(photo)->repaints;

@@ -25,6 +25,20 @@ namespace fs = std::filesystem;
 using support::GroundPoint;
 using support::ScenePhoto;
 
+// A file of the shared test data folder.
+fs::path FixturePath(const std::string& relative) {
+  return fs::path(TAVRIX_FILES_TEST_DATA) / relative;
+}
+
+// How often `part` occurs in `text`.
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -368,9 +382,15 @@ TEST_F(CliFixture, DxfFollowsTheSwitches) {
       {{}, 1, 0, 1},
       {{"--faces=0"}, 0, 3, 1},
       {{"--faces=0", "--lines=0"}, 0, 0, 4},
+      // A switch given twice takes its last value.
+      {{"--faces=1", "--faces=0"}, 0, 3, 1},
+      {{"--faces=0", "--lines=0", "--faces=1", "--lines=1"}, 1, 0, 1},
+      {{"--faces=0", "--lines=0", "--delaunay=1", "--delaunay=0"}, 0, 0, 4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.switches.size());
+    std::string trace;
+    for (const std::string& flag : c.switches) trace += flag + " ";
+    SCOPED_TRACE(trace);
     std::vector<std::string> arguments = {"dxf"};
     arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
     arguments.push_back(Path("survey.csv").string());
@@ -389,6 +409,118 @@ TEST_F(CliFixture, DxfFollowsTheSwitches) {
     EXPECT_EQ(count("3DFACE"), c.faces);
     EXPECT_EQ(count("LINE"), c.lines);
     EXPECT_EQ(count("POINT"), c.points);
+  }
+}
+
+// A floor plan, every Z equal: no Delaunay tetrahedron, so no Delaunay face. The drawing is the one
+// the other switches give, and the run says why.
+TEST_F(CliFixture, DxfDelaunayOnAFlatSurveyWritesTheOtherEntitiesAndSaysSo) {
+  WriteBytes(Path("floor.csv"), ReadBytes(FixturePath("survey_result/floor_plan.csv")));
+  const std::string message =
+      "三次元のドローネ三角形を作成できません！（記録座標点がすべて同一平面上にあるため、"
+      "他の変換設定で保存します）\n";
+  struct Case {
+    std::vector<std::string> others;
+    int faces;
+    int points;
+  };
+  const Case cases[] = {{{}, 1, 1}, {{"--faces=0", "--lines=0"}, 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.others.size());
+    std::vector<std::string> arguments = {"dxf"};
+    arguments.insert(arguments.end(), c.others.begin(), c.others.end());
+    arguments.push_back(Path("floor.csv").string());
+    std::vector<std::string> delaunay = arguments;
+    arguments.push_back(Path("others.dxf").string());
+    delaunay.insert(delaunay.begin() + 1, "--delaunay=1");
+    delaunay.push_back(Path("delaunay.dxf").string());
+
+    const CliRun withoutDelaunay = Cli(arguments);
+    const CliRun run = Cli(delaunay);
+
+    ASSERT_EQ(withoutDelaunay.status, 0) << withoutDelaunay.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, message);
+    const std::string dxf = ReadBytes(Path("delaunay.dxf"));
+    EXPECT_EQ(dxf, ReadBytes(Path("others.dxf")));
+    EXPECT_EQ(Occurrences(dxf, "\r\n3DFACE\r\n"), c.faces);
+    EXPECT_EQ(Occurrences(dxf, "\r\nPOINT\r\n"), c.points);
+  }
+}
+
+// A shooting information file that describes no camera (focal length 0) or lists a point twice
+// is refused where it is read, naming the line, so nothing is oriented and no file is written:
+// before, a focal length of 0 had --register write NaN into every photo's file.
+TEST_F(CliFixture, InconsistentShootingInformationFilesAreRefusedBeforeAnythingIsWritten) {
+  const std::string good = WriteShot("good.txt", ControlledPhoto(10.0, 12));
+  const std::string goodBefore = ReadBytes(good);
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> command;  // the fixture's path follows, then these files
+    std::vector<std::string> after;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"zero_focal_length.txt",
+       {"orient", "simultaneous", "--register"},
+       {good},
+       "2行目：焦点距離0は0.001以上でなければなりません"},
+      {"zero_focal_length.txt",
+       {"orient", "single", "--register"},
+       {},
+       "2行目：焦点距離0は0.001以上でなければなりません"},
+      {"repeated_index.txt",
+       {"orient", "single", "--register"},
+       {},
+       "8行目：番号0の標定点が平面標高基準点に重複しています"},
+      {"point_in_two_kinds.txt",
+       {"orient", "single", "--internal", "--register"},
+       {},
+       "10行目：番号0の標定点が平面標高基準点とパスポイントの両方にあります"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = Path(c.fixture).string();
+    const std::string bytes = ReadBytes(FixturePath(std::string("shooting_info/") + c.fixture));
+    WriteBytes(path, bytes);
+    std::vector<std::string> arguments = c.command;
+    arguments.push_back(path);
+    arguments.insert(arguments.end(), c.after.begin(), c.after.end());
+
+    const CliRun run = Cli(arguments);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "撮影情報ファイルを読み込めませんでした！\n" + path + "\n" + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(ReadBytes(good), goodBefore);
+  }
+}
+
+// A file the reader takes (a focal length of 1e300 mm is a number) whose orientation ends in
+// NaN: --register prints the report, says why nothing is registered, exits 2 and leaves every
+// file as it was.
+TEST_F(CliFixture, RegisterRefusesResultsThatAreNotFiniteAndWritesNothing) {
+  const std::string huge = Path("huge.txt").string();
+  const std::string hugeBytes = ReadBytes(FixturePath("shooting_info/huge_focal_length.txt"));
+  WriteBytes(huge, hugeBytes);
+  const std::string good = WriteShot("good.txt", ControlledPhoto(10.0, 12));
+  const std::string goodBefore = ReadBytes(good);
+  const std::vector<std::vector<std::string>> commands = {
+      {"orient", "single", "--register", huge},
+      {"orient", "single", "--internal", "--register", huge},
+      {"orient", "simultaneous", "--register", huge, good},
+      {"orient", "simultaneous", "--register", good, huge},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[1] + " " + command[3] + " " + command.back());
+    const CliRun run = Cli(command);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "解析結果が数値として求まらなかったため登録できませんでした！\n");
+    EXPECT_NE(run.out.find("nan"), std::string::npos);
+    EXPECT_EQ(ReadBytes(huge), hugeBytes);
+    EXPECT_EQ(ReadBytes(good), goodBefore);
   }
 }
 

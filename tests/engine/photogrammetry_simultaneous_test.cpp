@@ -376,12 +376,10 @@ TEST(SimultaneousOrientation, RunsBeyondTheTablesAreRefusedWithAMessage) {
   struct Case {
     const char* name;
     int passPointsPerPhoto;  // distinct on every photo
-    bool pointInTwoLists;    // one point also listed as a pass point: 51 observations
     const char* message;
   };
   const Case cases[] = {
-      {"FiftyOneObservations", 0, true, "各写真の合計標定点数が規定値を超過しています！"},
-      {"MoreThan499Unknowns", 47, false, "未知数の合計が規定値（499）を超過しています！"},
+      {"MoreThan499Unknowns", 47, "未知数の合計が規定値（499）を超過しています！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -389,8 +387,7 @@ TEST(SimultaneousOrientation, RunsBeyondTheTablesAreRefusedWithAMessage) {
     std::vector<ScenePhoto> photos = FacadePhotos(5);
     for (std::size_t p = 0; p < photos.size(); ++p) {
       ScenePhoto& photo = photos[p];
-      const int controls = c.pointInTwoLists ? 50 : 3;
-      for (int i = 0; i < controls; ++i) {
+      for (int i = 0; i < 3; ++i) {
         support::AddPickAt(
             &photo, {i + 1, ControlPointKind::PlaneAndHeight, 0.1 * i, 0.0, 3.0}, 1000 + i, 1000);
       }
@@ -399,16 +396,6 @@ TEST(SimultaneousOrientation, RunsBeyondTheTablesAreRefusedWithAMessage) {
         support::AddPickAt(&photo, {number, ControlPointKind::PassPoint, 0.0, 0.0, 0.0}, i, i);
       }
       ASSERT_TRUE(support::Register(&f.store(), photo));
-    }
-    if (c.pointInTwoLists) {
-      std::string name = photos[0].name;
-      int count = 0;
-      std::array<ControlPoint, StoreLimits::maxControlPoints> points;
-      KindLists lists;
-      ASSERT_EQ(f.store().GetControlPoints(-1, &name, &count, &points, &lists), 1);
-      KindList& pass = lists[KindIndex(ControlPointKind::PassPoint)];
-      pass.indices[pass.count++] = 0;
-      ASSERT_EQ(f.store().SetControlPoints(name, count, points.data(), lists), 1);
     }
     f.engine().analysisReport = "previous";
 
@@ -479,6 +466,29 @@ TEST(SimultaneousOrientation, FarFromTheOriginAsAccurateAsAtTheOrigin) {
     EXPECT_LT(cameraError, originCameraError + 0.001);
     EXPECT_LT(pointError, originPointError + 0.001);
   }
+}
+
+// More than 50 observations on one photo need a point listed under two kinds. The store refuses
+// such a table, so no run meets one; the observations still stop at the table if a photo had it.
+TEST(SimultaneousOrientation, APointOfTwoKindsNeverBringsAFiftyFirstObservation) {
+  OrientationFixture f;
+  ScenePhoto photo = FacadePhotos(1)[0];
+  for (int i = 0; i < StoreLimits::maxControlPoints; ++i) {
+    support::AddPickAt(
+        &photo, {i + 1, ControlPointKind::PlaneAndHeight, 0.1 * i, 0.0, 3.0}, 1000 + i, 1000);
+  }
+  ASSERT_TRUE(support::Register(&f.store(), photo));
+  WorkingPhoto working;
+  ASSERT_TRUE(ReadWorkingPhoto(f.store(), -1, photo.name, &working));
+  KindList& pass = working.lists[KindIndex(ControlPointKind::PassPoint)];
+  pass.indices[pass.count++] = 0;
+
+  EXPECT_EQ(f.store().SetControlPoints(
+                photo.name, working.pointCount, working.points.data(), working.lists),
+            0);
+  SimultaneousObservationList list;
+  EXPECT_FALSE(BuildSimultaneousObservations(f.store(), working, &list));
+  EXPECT_EQ(list.count, StoreLimits::maxTotalControlPoints);
 }
 
 }  // namespace

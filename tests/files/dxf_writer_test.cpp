@@ -151,7 +151,7 @@ TEST(BuildDxfText, FacesModeWritesPointsAndLinesBeforeFaces) {
                     "   13\r\n     0.000\r\n   23\r\n     1.000\r\n   33\r\n     0.000\r\n"));
 }
 
-TEST(BuildDxfText, PointWithoutConnectionsIsAPointInEveryModeButDelaunay) {
+TEST(BuildDxfText, PointWithoutConnectionsIsAPointInEveryMode) {
   const std::vector<DxfPoint> points = {Point(1.0, 2.0, 3.0)};
   const std::string point = Wrapped(
       "   0\r\nPOINT\r\n   8\r\nTavrix\r\n"
@@ -159,7 +159,47 @@ TEST(BuildDxfText, PointWithoutConnectionsIsAPointInEveryModeButDelaunay) {
   EXPECT_EQ(BuildDxfText(points, kFacesMode), point);
   EXPECT_EQ(BuildDxfText(points, kLinesMode), point);
   EXPECT_EQ(BuildDxfText(points, kPointsMode), point);
-  EXPECT_EQ(BuildDxfText(points, kDelaunayMode), Wrapped(""));
+  // One point forms no Delaunay face, so the other switches decide.
+  EXPECT_EQ(BuildDxfText(points, kDelaunayMode), point);
+}
+
+// Points that form no tetrahedron (a floor plan with every Z equal, a straight row, fewer than
+// four points) have no Delaunay face: instead of an empty drawing the text is the one the other
+// switches give, and the caller learns it (to show the message).
+TEST(BuildDxfText, DelaunayOnFlatPointsWritesWhatTheOtherSwitchesAsk) {
+  const std::vector<DxfPoint> row = {
+      Point(0.0, 0.0, 1.0, {1}), Point(1.0, 1.0, 2.0, {0, 2}), Point(3.0, 3.0, 4.0, {1})};
+  std::vector<DxfPoint> floorPlan = kSquareWithDiagonal;
+  floorPlan.push_back(Point(1.0, 0.5, 0.5));
+  floorPlan.push_back(Point(7.0, -3.0, 0.5));
+  struct Case {
+    const char* name;
+    const std::vector<DxfPoint>* points;
+  };
+  const Case cases[] = {{"FloorPlan", &floorPlan}, {"Row", &row}, {"Triangle", &kTriangle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const DxfSettings& others : {kFacesMode, kLinesMode, kPointsMode}) {
+      DxfSettings delaunay = others;
+      delaunay.dxfDelaunay = true;
+      bool noDelaunayFaces = false;
+      EXPECT_EQ(BuildDxfText(*c.points, delaunay, &noDelaunayFaces),
+                BuildDxfText(*c.points, others));
+      EXPECT_TRUE(noDelaunayFaces);
+    }
+  }
+  EXPECT_NE(BuildDxfText(floorPlan, kDelaunayMode).find("3DFACE"), std::string::npos);
+
+  // Off the plane by a millimetre, the points form tetrahedra again.
+  floorPlan.back().Z = 0.501;
+  bool noDelaunayFaces = true;
+  const std::string solid = BuildDxfText(floorPlan, kDelaunayMode, &noDelaunayFaces);
+  EXPECT_FALSE(noDelaunayFaces);
+  EXPECT_EQ(solid.find("LINE"), std::string::npos);
+  EXPECT_NE(solid.find("3DFACE"), std::string::npos);
+  // Without points there is nothing to say.
+  EXPECT_EQ(BuildDxfText({}, kDelaunayMode, &noDelaunayFaces), Wrapped(""));
+  EXPECT_FALSE(noDelaunayFaces);
 }
 
 // The Delaunay triangles in ascending order of their sorted points, corners in stored order,

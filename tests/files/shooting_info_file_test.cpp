@@ -197,7 +197,7 @@ TEST(ShootingInfoParse, ReadsEmptyAndMissingFieldsAsZeroAndIgnoresSpaces) {
   EXPECT_EQ(
       ShootingInfoText(*info),
       "表示\\撮影1.jpg\r\n"
-      "     6.500,     0.000,     5.300,     3.533,     0.000\r\n"
+      "     6.500,     7.000,     5.300,     0.000,     0.000\r\n"
       "     0.000,     0.000,    10.000,   16.0000,    0.0000,    0.0000\r\n"
       "  1.000000,  0.000000,  0.000000,  0.000000,  0.000000,  0.000000,  0.000000\r\n"
       "  0.500000,  0.000000,  0.000000,  0.000000,  0.000000,  0.000000\r\n"
@@ -269,6 +269,29 @@ TEST(ShootingInfoParse, RefusesFilesThatDoNotFitTheTablesNamingTheLine) {
       {"BinaryAfterTheLists",
        std::string(kExampleText) + "\xff\xfe",
        "13行目：Shift-JISの文字ではないバイトがあります"},
+      // A camera without an image plane; orienting it would store NaN.
+      {"ZeroFocalLength",
+       ReadBytes(DataFile("zero_focal_length.txt")),
+       "2行目：焦点距離0は0.001以上でなければなりません"},
+      {"ZeroCcdWidth",
+       ExampleWithLine(2, "6.5,0,5.3,3.533,2.65"),
+       "2行目：CCDサイズ（横）0は0.001以上でなければなりません"},
+      {"NegativeCcdHeight",
+       ExampleWithLine(2, "6.5,7.066,-5.3,3.533,2.65"),
+       "2行目：CCDサイズ（縦）-5.3は0.001以上でなければなりません"},
+      {"FocalLengthTheFileWouldSaveAsZero",
+       ExampleWithLine(2, "0.0004,7.066,5.3,3.533,2.65"),
+       "2行目：焦点距離0.0004は0.001以上でなければなりません"},
+      {"CcdSizeMissing",
+       ExampleWithLine(2, "6.5"),
+       "2行目：CCDサイズ（横）0は0.001以上でなければなりません"},
+      // A point has one kind: named twice, a later edit of one list breaks the other.
+      {"OnePointListedFiftyTimes",
+       ReadBytes(DataFile("repeated_index.txt")),
+       "8行目：番号0の標定点が平面標高基準点に重複しています"},
+      {"PointInTwoKindLists",
+       ReadBytes(DataFile("point_in_two_kinds.txt")),
+       "10行目：番号0の標定点が平面標高基準点とパスポイントの両方にあります"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -108,6 +108,7 @@ TEST(DialogCamdat, TextWithoutNumberKeepsTheValueLastRead) {
   CameraSpec camera;
   camera.cf = 6.5;
   camera.cw = 7.066;
+  camera.ch = 5.3;
   f.dialog.Open("a.jpg", camera);
   f.dialog.SetText(CDialog_CAMDAT::cf, "");
   f.dialog.SetText(CDialog_CAMDAT::cw, "x7");
@@ -155,6 +156,48 @@ TEST(DialogCamdat, RegistryButtonWritesEighteenKeysInOrderAsShownAndStaysOpen) {
   EXPECT_EQ(reread.cw, 6.4);
   EXPECT_EQ(reread.cx0, 3.2);
   EXPECT_EQ(reread.y0, 0.01);
+}
+
+// A focal length or CCD side that is not above 0 describes no camera: neither 登　録 nor
+// ﾚｼﾞｽﾄﾘに記録 takes it, and the texts stay as typed so the user can correct them.
+TEST(DialogCamdat, ButtonsRefuseACameraWithoutASize) {
+  struct Case {
+    int value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {CDialog_CAMDAT::cf, "0"},
+      {CDialog_CAMDAT::cw, "-7.066"},
+      {CDialog_CAMDAT::ch, "0.0"},
+      {CDialog_CAMDAT::cf, "0.0004"},  // would be shown, and stored, as 0.000
+      {CDialog_CAMDAT::cf, "inf"},
+      {CDialog_CAMDAT::cw, "nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CamdatFixture f;
+    f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&f.registry));
+    f.dialog.SetText(CDialog_CAMDAT::k1, "0.5");
+    f.dialog.SetText(c.value, c.text);
+    const std::vector<std::string> typed = TextsOf(f.dialog);
+
+    EXPECT_FALSE(f.dialog.OnOkClicked());
+    f.dialog.OnRegistryClicked();
+
+    EXPECT_EQ(TextsOf(f.dialog), typed);
+    EXPECT_TRUE(f.registry.writes.empty());
+    const std::string message = "焦点距離とCCDサイズは0.001以上の値を設定してください！";
+    EXPECT_EQ(f.messages.messages, (std::vector<std::string>{message, message}));
+  }
+
+  // A registry that holds no camera is caught when the dialog is confirmed.
+  CamdatFixture f;
+  f.registry.values[{"CAMDAT", "cw"}] = "    0.000";
+  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&f.registry));
+  EXPECT_FALSE(f.dialog.OnOkClicked());
+  f.dialog.SetText(CDialog_CAMDAT::cw, "7.066");
+  EXPECT_TRUE(f.dialog.OnOkClicked());
+  EXPECT_EQ(f.dialog.Values().cw, 7.066);
 }
 
 TEST(DialogCamdat, DefaultsZeroTheCorrectionsAndKeepFocalLengthAndSensor) {

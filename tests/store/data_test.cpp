@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -608,6 +609,63 @@ TEST(DataBounds, CountsAndIndicesOutsideTheTablesAreRefused) {
   EXPECT_EQ(overlay->settingMarkCount, 0);
   EXPECT_EQ(overlay->measurementPointCount, 0);
   EXPECT_EQ(overlay->recordedPointCount, 0);
+  EXPECT_TRUE(fixture.messages.messages.empty());
+}
+
+// A point has exactly one kind: a kind list that names a point twice, in one list or in two, or
+// names a point past the table's count, would let a later edit of one list leave another pointing
+// at the wrong point or past the table (and a saved file that cannot be read back).
+TEST(DataBounds, KindListsNamingAPointTwiceOrPastTheCountAreRefused) {
+  StoreWithEngine fixture;
+  CData& store = *fixture.store;
+  store.AddPhoto("a.jpg", NadirCamera());
+  ControlPointTable points{};
+  points[0].number = 1;
+  points[1].number = 10;
+  constexpr int kPlaneAndHeight = KindIndex(ControlPointKind::PlaneAndHeight);
+  constexpr int kPassPoint = KindIndex(ControlPointKind::PassPoint);
+  KindLists valid;
+  valid[kPlaneAndHeight] = {1, {0}};
+  valid[kPassPoint] = {1, {1}};
+  ASSERT_EQ(store.SetControlPoints("a.jpg", 2, points.data(), valid), 1);
+
+  struct Case {
+    const char* name;
+    int count;
+    std::vector<int> planeAndHeight;
+    std::vector<int> passPoints;
+  };
+  const Case cases[] = {
+      {"IndexAtTheCount", 2, {0, 2}, {1}},
+      {"IndexTwiceInAList", 2, {0, 0}, {1}},
+      {"PointInTwoLists", 2, {0}, {0, 1}},
+      {"OnePointFiftyTimes", 1, std::vector<int>(50, 0), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KindLists lists;
+    lists[kPlaneAndHeight].count = static_cast<int>(c.planeAndHeight.size());
+    std::copy(
+        c.planeAndHeight.begin(), c.planeAndHeight.end(), lists[kPlaneAndHeight].indices.begin());
+    lists[kPassPoint].count = static_cast<int>(c.passPoints.size());
+    std::copy(c.passPoints.begin(), c.passPoints.end(), lists[kPassPoint].indices.begin());
+    EXPECT_EQ(store.SetControlPoints("a.jpg", c.count, points.data(), lists), 0);
+
+    std::string name = "a.jpg";
+    int count = 0;
+    ControlPointTable stored{};
+    KindLists storedLists;
+    ASSERT_EQ(store.GetControlPoints(-1, &name, &count, &stored, &storedLists), 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(storedLists[kPlaneAndHeight].count, 1);
+    EXPECT_EQ(storedLists[kPassPoint].count, 1);
+    EXPECT_EQ(storedLists[kPassPoint].indices[0], 1);
+  }
+
+  // A point of no kind names nothing twice.
+  KindLists withoutPassPoint = valid;
+  withoutPassPoint[kPassPoint] = {};
+  EXPECT_EQ(store.SetControlPoints("a.jpg", 2, points.data(), withoutPassPoint), 1);
   EXPECT_TRUE(fixture.messages.messages.empty());
 }
 

@@ -136,6 +136,20 @@ TEST(CamdatWindow, TypingReachesTheLogicAndButtonsShowItsAnswer) {
   EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cx0), "    4.000");
 }
 
+TEST(CamdatWindow, OkOnAZeroFocalLengthShowsTheMessageAndStaysOpen) {
+  CamdatWindowFixture f;
+  CDialog_CAMDATWindow window(&f.dialog, nullptr);
+  window.show();
+  QLineEdit* focalLength = Child<QLineEdit>(&window, "box0");
+  focalLength->clear();
+  QTest::keyClicks(focalLength, "0");
+  QTest::mouseClick(Child<QPushButton>(&window, "okButton"), Qt::LeftButton);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(focalLength->text().toStdString(), "0");
+  EXPECT_EQ(f.messages.messages,
+            (std::vector<std::string>{"焦点距離とCCDサイズは0.001以上の値を設定してください！"}));
+}
+
 TEST(CamdatWindow, CancelAndEscapeRejectWithoutReadingTheBoxes) {
   CamdatWindowFixture f;
   CDialog_CAMDATWindow window(&f.dialog, nullptr);

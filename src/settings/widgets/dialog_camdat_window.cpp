@@ -92,9 +92,11 @@ void CDialog_CAMDATWindow::OnDefaultsClicked() {
 }
 
 void CDialog_CAMDATWindow::OnOkClicked() {
-  dialog_->OnOkClicked();
+  const bool accepted = dialog_->OnOkClicked();
   ShowState();
-  accept();
+  if (accepted) {
+    accept();
+  }
 }
 
 }  // namespace tavrix
