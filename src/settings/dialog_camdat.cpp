@@ -116,7 +116,7 @@ void CDialog_CAMDAT::Open(const std::string& photoName, const CameraSpec& values
 CameraSpec CDialog_CAMDAT::Values() const {
   CameraSpec values = numbers_;
   for (int value = 0; value < kValueCount; ++value) {
-    const std::optional<double> number = ParseDouble(texts_[value]);
+    const std::optional<double> number = ParseTypedDouble(texts_[value]);
     if (number) {
       values.*kFields[value] = *number;
     }
@@ -126,7 +126,14 @@ CameraSpec CDialog_CAMDAT::Values() const {
 
 bool CDialog_CAMDAT::ReadAndReformat() {
   const CameraSpec values = Values();
-  if (!HasValidCameraSize(values.cf, values.cw, values.ch)) {
+  // A camera length typed as a value that is not usable ("inf", "nan", "1e308") describes no
+  // camera either, rather than falling back to the number the box held.
+  bool usableSize = true;
+  for (const int value : {cf, cw, ch}) {
+    const std::optional<double> typed = ParseDouble(texts_[value]);
+    usableSize = usableSize && (!typed || IsUsableTypedNumber(*typed));
+  }
+  if (!usableSize || !HasValidCameraSize(values.cf, values.cw, values.ch)) {
     messages_->ShowMessage(kInvalidCameraMessage);
     return false;
   }
@@ -166,7 +173,7 @@ CameraSpec CDialog_CAMDAT::ReadRegistryDefaults(const SettingsPort* registry) {
     const std::string text = registry == nullptr
                                  ? std::string(kDefaults[value])
                                  : registry->ReadString(kSection, kKeys[value], kDefaults[value]);
-    const std::optional<double> number = ParseDouble(text);
+    const std::optional<double> number = ParseTypedDouble(text);
     values.*kFields[value] = number ? *number : *ParseDouble(kDefaults[value]);
   }
   return values;

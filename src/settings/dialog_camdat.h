@@ -81,9 +81,10 @@ class CDialog_CAMDAT final {
   // The user changed the text of box `value`.
   void SetText(int value, const std::string& text) { texts_[value] = text; }
 
-  // The eighteen texts parsed with "%lf". A text that holds no number yields the number it held
-  // when it was last read (on opening or by a button), so a typing slip never becomes a zero
-  // focal length or sensor size.
+  // The eighteen texts parsed with "%lf". A text that holds no number, or one that is not usable
+  // (IsUsableTypedNumber: "nan", "inf", "1e308"), yields the number it held when it was last
+  // read (on opening or by a button), so a typing slip never becomes a zero focal length or
+  // sensor size, nor a value that is not finite.
   CameraSpec Values() const;
 
   // Shown when the focal length or a CCD side is below 0.001 mm or not a number
@@ -93,8 +94,9 @@ class CDialog_CAMDAT final {
 
   // 登　録: parses the values, reformats them, sets cx0 and cy0 to "%9.3f" of cw * 0.5 and
   // ch * 0.5, and returns true; the caller then closes the dialog with OK and takes Values().
-  // A focal length or CCD side below 0.001 mm shows kInvalidCameraMessage and returns false:
-  // the texts stay as typed and the dialog stays open.
+  // A focal length or CCD side below 0.001 mm, or typed as a value that is not usable
+  // (IsUsableTypedNumber), shows kInvalidCameraMessage and returns false: the texts stay as
+  // typed and the dialog stays open.
   bool OnOkClicked();
 
   // ﾚｼﾞｽﾄﾘに記録: as 登　録, then writes the eighteen texts to section "CAMDAT" (cf, cw, ch, cx0,
@@ -107,8 +109,9 @@ class CDialog_CAMDAT final {
   void OnDefaultsClicked();
 
   // The default camera of section "CAMDAT", each key read with "%lf". An absent key, or one that
-  // holds no number, gives its default: cf 6.5, cw 7.066, ch 5.3, cx0 3.533, cy0 2.65, the
-  // thirteen corrections 0. A null registry gives all the defaults.
+  // holds no number or one that is not usable (IsUsableTypedNumber), gives its default: cf 6.5,
+  // cw 7.066, ch 5.3, cx0 3.533, cy0 2.65, the thirteen corrections 0. A null registry gives all
+  // the defaults.
   static CameraSpec ReadRegistryDefaults(const SettingsPort* registry);
 
  private:

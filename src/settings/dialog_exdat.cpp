@@ -47,7 +47,7 @@ void CDialog_ExDAT::Open(const std::string& photoName, const ExteriorOrientation
 ExteriorOrientation CDialog_ExDAT::Values() const {
   ExteriorOrientation values = opened_;
   for (int value = 0; value < kValueCount; ++value) {
-    const std::optional<double> number = ParseDouble(texts_[value]);
+    const std::optional<double> number = ParseTypedDouble(texts_[value]);
     if (number) {
       values.*kFields[value] = *number;
     }

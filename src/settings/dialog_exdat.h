@@ -37,8 +37,8 @@ class CDialog_ExDAT final {
   // The user changed the text of box `value`.
   void SetText(int value, const std::string& text) { texts_[value] = text; }
 
-  // The six texts parsed with "%lf"; a text that holds no number yields the value the dialog
-  // was opened with.
+  // The six texts parsed with "%lf"; a text that holds no number, or one that is not usable
+  // (IsUsableTypedNumber: "nan", "inf", "1e308"), yields the value the dialog was opened with.
   ExteriorOrientation Values() const;
 
   // 初期設定: the initial exterior orientation 0, -15, 1.5 m and -90, 0, 0 degrees, formatted as on

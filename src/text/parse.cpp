@@ -1,6 +1,7 @@
 #include "text/parse.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <locale.h>
 #include <stdlib.h>
@@ -244,6 +245,18 @@ std::optional<double> ParseDouble(std::string_view text, std::size_t* consumed) 
 std::optional<double> ParseDouble(std::string_view text) {
   std::size_t consumed = 0;
   return ParseDouble(text, &consumed);
+}
+
+bool IsUsableTypedNumber(double value) {
+  return std::isfinite(value) && std::fabs(value) <= kLargestTypedNumber;
+}
+
+std::optional<double> ParseTypedDouble(std::string_view text) {
+  const std::optional<double> value = ParseDouble(text);
+  if (!value || !IsUsableTypedNumber(*value)) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace tavrix

@@ -38,4 +38,18 @@ std::optional<int> ParseInt(std::string_view text, std::size_t* consumed);
 std::optional<long> ParseLong(std::string_view text, std::size_t* consumed);
 std::optional<double> ParseDouble(std::string_view text, std::size_t* consumed);
 
+// The largest magnitude a number typed into a field may have. Every typed value (metres,
+// degrees, millimetres, distortion coefficients) is far below it, and the computations that use
+// such values (squares, products of a few of them, sums over many points) stay finite with it,
+// where a value near the double range such as 1e308 would overflow to infinity in them.
+inline constexpr double kLargestTypedNumber = 1e15;
+
+// Whether `value` can be taken from a field: finite and at most kLargestTypedNumber in magnitude.
+bool IsUsableTypedNumber(double value);
+
+// Reads the number typed into a field as ParseDouble does, and is empty also when that number is
+// not usable (IsUsableTypedNumber): "nan", "inf", "1e400" and "1e308" count as no number, so a
+// dialog refuses them as it refuses a field that holds no number.
+std::optional<double> ParseTypedDouble(std::string_view text);
+
 }  // namespace tavrix

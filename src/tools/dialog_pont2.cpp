@@ -38,8 +38,9 @@ void CDialog_PONT2::SetElevationText(const std::string& text) {
 }
 
 bool CDialog_PONT2::OnOK(MessagePort* messages) {
-  const std::optional<double> base = ParseDouble(baseDistanceText_);
-  const std::optional<double> elevation = ParseDouble(elevationText_);
+  // A value that is not finite, or too large to compute with, counts as no number.
+  const std::optional<double> base = ParseTypedDouble(baseDistanceText_);
+  const std::optional<double> elevation = ParseTypedDouble(elevationText_);
   if (!base || !elevation) {
     if (messages != nullptr) {
       messages->ShowMessage(kNotANumberMessage);

@@ -48,8 +48,9 @@ class CDialog_PONT2 final {
 
   // "OK": reads both fields with "%lf" (leading blanks skipped, reading stops at the first
   // character that cannot continue the number) into baseDistance and elevationAngle and returns
-  // true; the dialog may close with kOk. When a field holds no number, shows kNotANumberMessage,
-  // keeps both values and returns false: the dialog stays open.
+  // true; the dialog may close with kOk. When a field holds no number, or one that is not usable
+  // (IsUsableTypedNumber: "nan", "inf", "1e308"), shows kNotANumberMessage, keeps both values
+  // and returns false: the dialog stays open.
   bool OnOK(MessagePort* messages);
 
   double baseDistance = 0.0;    // B (m), valid after a successful OnOK

@@ -290,11 +290,25 @@ TEST_F(CliFixture, RelativeOrientationTakesNegativeValuesAndRefusesNonNumbers) {
   const std::string right = WriteShot("right.txt", photos[1]);
   const std::string rightBefore = ReadBytes(right);
 
-  const CliRun refused =
-      Cli({"orient", "relative", "--base", "one", "--elevation", "0", "--register", left, right});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, "数値を入力してください！\n");
-  EXPECT_EQ(ReadBytes(right), rightBefore);
+  // Values that are not finite, or too large to compute with, are no numbers either.
+  const char* const refusedValues[][2] = {
+      {"one", "0"}, {"nan", "0"}, {"1", "inf"}, {"1e308", "0"}, {"1", "-1e400"}};
+  for (const auto& values : refusedValues) {
+    SCOPED_TRACE(std::string(values[0]) + " " + values[1]);
+    const CliRun refused = Cli({"orient",
+                                "relative",
+                                "--base",
+                                values[0],
+                                "--elevation",
+                                values[1],
+                                "--register",
+                                left,
+                                right});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "数値を入力してください！\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(ReadBytes(right), rightBefore);
+  }
 
   const CliRun run =
       Cli({"orient", "relative", "--register", "--elevation", "-2", "--base", "1.5", left, right});

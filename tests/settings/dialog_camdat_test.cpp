@@ -118,6 +118,40 @@ TEST(DialogCamdat, TextWithoutNumberKeepsTheValueLastRead) {
   EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cx0), "    3.533");
 }
 
+// A correction typed as "nan", "inf" or a number too large to compute with never reaches the
+// camera: the box yields the value last read, as a box without a number does.
+TEST(DialogCamdat, CorrectionsThatAreNotFiniteOrTooLargeKeepTheValueLastRead) {
+  const char* const unusable[] = {"nan", "-inf", "1e308", "2e15"};
+  for (const char* text : unusable) {
+    SCOPED_TRACE(text);
+    CamdatFixture f;
+    CameraSpec camera;
+    camera.cf = 6.5;
+    camera.cw = 7.066;
+    camera.ch = 5.3;
+    camera.k1 = 0.25;
+    f.dialog.Open("a.jpg", camera);
+    for (int value = CDialog_CAMDAT::x0; value <= CDialog_CAMDAT::p6; ++value) {
+      f.dialog.SetText(value, text);
+    }
+    ASSERT_TRUE(f.dialog.OnOkClicked());
+    const CameraSpec values = f.dialog.Values();
+    EXPECT_EQ(values.x0, 0.0);
+    EXPECT_EQ(values.k1, 0.25);
+    EXPECT_EQ(values.p6, 0.0);
+    EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::k1), " 0.250000");
+    EXPECT_TRUE(f.messages.messages.empty());
+  }
+
+  // Nor does a registry value.
+  CamdatFixture f;
+  f.registry.values[{"CAMDAT", "k2"}] = "nan";
+  f.registry.values[{"CAMDAT", "cf"}] = "1e308";
+  const CameraSpec defaults = CDialog_CAMDAT::ReadRegistryDefaults(&f.registry);
+  EXPECT_EQ(defaults.k2, 0.0);
+  EXPECT_EQ(defaults.cf, 6.5);
+}
+
 TEST(DialogCamdat, RegistryButtonWritesEighteenKeysInOrderAsShownAndStaysOpen) {
   CamdatFixture f;
   f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&f.registry));
@@ -172,6 +206,7 @@ TEST(DialogCamdat, ButtonsRefuseACameraWithoutASize) {
       {CDialog_CAMDAT::cf, "0.0004"},  // would be shown, and stored, as 0.000
       {CDialog_CAMDAT::cf, "inf"},
       {CDialog_CAMDAT::cw, "nan"},
+      {CDialog_CAMDAT::ch, "1e308"},  // too large to compute with
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -64,5 +64,27 @@ TEST(DialogExdat, ValuesParseTheTextsAndKeepTheOpenedValueWhereNoNumberIsTyped) 
   EXPECT_EQ(values.kappa, 10.0);
 }
 
+// "nan", "inf" or a number too large to compute with never becomes a camera position or angle:
+// the box yields the opened value as a box without a number does.
+TEST(DialogExdat, ValuesKeepTheOpenedValueWhereTheTextIsNotFiniteOrTooLarge) {
+  const ExteriorOrientation opened = SomeOrientation();
+  const char* const unusable[] = {"nan", "inf", "-Infinity", "1e308", "-1e400", "2e15"};
+  for (const char* text : unusable) {
+    SCOPED_TRACE(text);
+    CDialog_ExDAT dialog;
+    dialog.Open("b.jpg", opened);
+    for (int value = 0; value < CDialog_ExDAT::kValueCount; ++value) {
+      dialog.SetText(value, text);
+    }
+    const ExteriorOrientation values = dialog.Values();
+    EXPECT_EQ(values.X0, opened.X0);
+    EXPECT_EQ(values.Y0, opened.Y0);
+    EXPECT_EQ(values.Z0, opened.Z0);
+    EXPECT_EQ(values.omega, opened.omega);
+    EXPECT_EQ(values.phi, opened.phi);
+    EXPECT_EQ(values.kappa, opened.kappa);
+  }
+}
+
 }  // namespace
 }  // namespace tavrix

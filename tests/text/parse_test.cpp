@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tavrix {
 namespace {
@@ -175,6 +176,27 @@ TEST(ParseDouble, ReadsTheNearestDouble) {
   EXPECT_EQ(ParseDouble("3.141592653589"), 3.141592653589);
   EXPECT_EQ(ParseDouble("-1.5707963267945"), -1.5707963267945);
   EXPECT_EQ(ParseDouble("123456789012345678901234567890"), 123456789012345678901234567890.0);
+}
+
+// A typed number is a number that is finite and small enough to compute with; everything else
+// reads as no number.
+TEST(ParseTypedDouble, TakesOnlyUsableNumbers) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {" 2.5m", 2.5},
+      {"-1e15", -1e15},
+      {"0x10", 16.0},
+      {"1e-400", 0.0},
+      {"nan", std::nullopt},
+      {"-inf", std::nullopt},
+      {"1e400", std::nullopt},
+      {"1e308", std::nullopt},
+      {"1.0000001e15", std::nullopt},
+      {"abc", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseTypedDouble(text), expected);
+  }
 }
 
 struct SpecialParseCase {

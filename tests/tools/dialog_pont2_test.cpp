@@ -65,6 +65,39 @@ TEST(DialogPont2, AFieldWithoutANumberIsRefusedAndKeepsTheValues) {
   }
 }
 
+// A value that is not finite, or so large that the right camera's position or the angles
+// computed from it overflow, would reach the store and every measurement: refused as no number.
+TEST(DialogPont2, AFieldThatIsNotFiniteOrTooLargeIsRefusedAndKeepsTheValues) {
+  const char* const unusable[][2] = {{"nan", "0"},
+                                     {"1", "inf"},
+                                     {"1e308", "0"},
+                                     {"1", "-1e308"},
+                                     {"-1e400", "0"},
+                                     {"1", "INFINITY"},
+                                     {"2e15", "0"}};
+  for (const auto& texts : unusable) {
+    SCOPED_TRACE(std::string(texts[0]) + "|" + texts[1]);
+    CDialog_PONT2 dialog;
+    dialog.baseDistance = 7.0;
+    dialog.elevationAngle = 8.0;
+    dialog.SetBaseDistanceText(texts[0]);
+    dialog.SetElevationText(texts[1]);
+    RecordingMessagePort messages;
+    EXPECT_FALSE(dialog.OnOK(&messages));
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"数値を入力してください！"});
+    EXPECT_EQ(dialog.baseDistance, 7.0);
+    EXPECT_EQ(dialog.elevationAngle, 8.0);
+  }
+  // The largest usable magnitude is still a number.
+  CDialog_PONT2 dialog;
+  dialog.SetBaseDistanceText("1e15");
+  dialog.SetElevationText("-1e15");
+  RecordingMessagePort messages;
+  ASSERT_TRUE(dialog.OnOK(&messages));
+  EXPECT_EQ(dialog.baseDistance, 1e15);
+  EXPECT_EQ(dialog.elevationAngle, -1e15);
+}
+
 TEST(DialogPont2, FieldsKeepAtMostTwentyCharacters) {
   CDialog_PONT2 dialog;
   dialog.SetBaseDistanceText("123456789012345678901234");
