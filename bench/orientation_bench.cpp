@@ -4,7 +4,6 @@
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
 #include "engine/simultaneous_residuals.h"
-#include "platform/analysis_dialog_port.h"
 #include "store/data.h"
 #include "support/recording_message_port.h"
 #include "support/reference_least_squares.h"
@@ -23,13 +22,6 @@ namespace {
 
 using support::GroundPoint;
 using support::ScenePhoto;
-
-// Answers every result dialog with "ｷｬﾝｾﾙ": the store stays as it is between runs.
-class CancellingDialogs final : public AnalysisDialogPort {
- public:
-  int ShowAnalysisResult(const std::string&) override { return 2; }
-  int AskRelativeOrientationSettings(CDialog_PONT2*) override { return 2; }
-};
 
 // The observations of five photos of 50 observations each: four plane-and-height points seen on
 // every photo and 115 pass points, each seen on exactly two neighbouring photos (23 per pair, the
@@ -185,8 +177,7 @@ void RegisterExactPhoto(CData* store, const ScenePhoto& truth, int rows, int col
 void BM_SinglePhotoStep1With50Points(benchmark::State& state) {
   support::StoreWithEngine scene;
   RegisterExactPhoto(scene.store.get(), support::FacadePhoto("a.jpg", 10.0, 15.0, 2.0), 5, 10);
-  CancellingDialogs dialogs;
-  const OrientationContext context{scene.store.get(), &dialogs, &scene.messages, nullptr};
+  const OrientationContext context{scene.store.get(), &scene.messages, nullptr};
   for (auto _ : state) {
     scene.engine->SinglePhotoOrientation("a.jpg", false, context);
   }
@@ -202,8 +193,7 @@ void BM_CalibrationLoop10Points(benchmark::State& state) {
   photo.truth.cf = 6.55;
   photo.truth.k1 = 0.05;
   RegisterExactPhoto(scene.store.get(), photo, 2, 5);
-  CancellingDialogs dialogs;
-  const OrientationContext context{scene.store.get(), &dialogs, &scene.messages, nullptr};
+  const OrientationContext context{scene.store.get(), &scene.messages, nullptr};
   for (auto _ : state) {
     scene.engine->SinglePhotoOrientation("a.jpg", true, context);
   }

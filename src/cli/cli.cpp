@@ -304,9 +304,9 @@ int Orient(const std::vector<std::string>& args,
                                parsed.elevation.value_or(std::string()),
                                &out,
                                &messages);
-  const OrientationContext context{project.store.get(), &dialogs, &messages, nullptr};
+  const OrientationContext context{project.store.get(), &messages, nullptr};
   const AnalysisKind kind =
-      RunAnalysis(project.engine.get(), opened.front().name, selection, context);
+      RunAnalysis(project.engine.get(), opened.front().name, selection, context, &dialogs);
   // Refused by a check of "解析", or by the orientation itself before its result (too many
   // points, a settings field without a number): the messages say why.
   if (kind == AnalysisKind::kRefused || dialogs.settingsRefused || !dialogs.shown) {

@@ -83,6 +83,30 @@ bool CanRegisterFocalLength(const OrientationContext& context, double cf) {
   return valid;
 }
 
+bool RegisterOrientation(const OrientationResult& result, const OrientationContext& context) {
+  if (context.store == nullptr || result.photos.empty() ||
+      !CanRegisterResults(context, result.solved.data(), result.solved.size()) ||
+      (result.calibrated && !CanRegisterFocalLength(context, result.photos.front().values.cf))) {
+    return false;
+  }
+  for (const WorkingPhoto& photo : result.photos) {
+    StoreWorkingPhoto(context.store, photo);
+  }
+  if (!result.recentreAll) {
+    RecentreAxes(context.store, result.photos.front().name);
+    return true;
+  }
+  const int registered = context.store->PhotoCount(true);
+  for (int slot = 0; slot < registered; ++slot) {
+    int found = slot;
+    std::string slotName;
+    if (context.store->FindPhoto(&found, &slotName) != 0) {
+      RecentreAxes(context.store, slotName);
+    }
+  }
+  return true;
+}
+
 void RecentreAxes(CData* store, const std::string& name) {
   double meanX = 0.0;
   double meanY = 0.0;

@@ -10,17 +10,15 @@
 
 namespace tavrix {
 
-class AnalysisDialogPort;
 class CData;
 class MessagePort;
 class WaitCursorPort;
 
-// What an orientation driver works on and talks through. None is owned; all outlive the run.
+// What an orientation works on and talks through. None is owned; all outlive the run.
 struct OrientationContext {
-  CData* store = nullptr;                 // photos are read from it and, on "登録", written back
-  AnalysisDialogPort* dialogs = nullptr;  // result dialog and relative-orientation settings
-  MessagePort* messages = nullptr;        // refusals found by the driver itself
-  WaitCursorPort* waitCursor = nullptr;   // may be null: no wait cursor
+  CData* store = nullptr;                // photos are read from it and, on "登録", written back
+  MessagePort* messages = nullptr;       // refusals of the driver and of "登録"
+  WaitCursorPort* waitCursor = nullptr;  // held by whoever runs an orientation; null: none
 };
 
 // Capacities of the simultaneous adjustment. The unknown bound also bounds every point unknown
@@ -84,6 +82,31 @@ struct WorkingPhoto {
   KindLists lists{};
 };
 
+// A stereo pair ready for the relative orientation: the left and right photos and their pass
+// points paired by number, entry j of both lists one point.
+struct RelativePair {
+  WorkingPhoto left;
+  WorkingPhoto right;
+  int count = 0;
+  std::array<RelativeObservation, StoreLimits::maxTotalControlPoints> leftList{};
+  std::array<RelativeObservation, StoreLimits::maxTotalControlPoints> rightList{};
+};
+
+// The settings of the relative orientation, as its settings dialog gives them.
+struct RelativeSettings {
+  double baseDistance = 1.0;    // B: distance between the two cameras (m)
+  double elevationAngle = 0.0;  // e: elevation of the left camera's line of sight (degrees)
+};
+
+// What an orientation found: the text of its result dialog and what "登録" would store.
+struct OrientationResult {
+  std::string report;                // the result dialog's text (lines end in "\r\n")
+  std::vector<WorkingPhoto> photos;  // the photos with their solved values, angles in radians
+  std::vector<double> solved;        // the solved values; "登録" needs all of them finite
+  bool calibrated = false;   // the focal length was solved: "登録" needs it a camera's length
+  bool recentreAll = false;  // "登録" re-centres every registered photo's axes, else photos[0]'s
+};
+
 // Reads photo `slot` (or, with slot below 0, the photo named `name`) into *photo and converts
 // its angles to radians. Returns false when the store has no such photo.
 bool ReadWorkingPhoto(const CData& store, int slot, const std::string& name, WorkingPhoto* photo);
@@ -110,6 +133,13 @@ inline constexpr char kInvalidFocalLengthMessage[] =
 // one a shooting information file can hold (IsValidCameraLength), so the photo can be saved and
 // read back. Otherwise shows kInvalidFocalLengthMessage and returns false; nothing is stored.
 bool CanRegisterFocalLength(const OrientationContext& context, double cf);
+
+// "登録" of an orientation `result`: refuses, storing nothing, when a solved value is not finite
+// (CanRegisterResults) or a solved focal length is no camera's (CanRegisterFocalLength);
+// otherwise writes every photo of the result back (StoreWorkingPhoto) and re-centres the axes
+// (RecentreAxes) of the first photo, or with recentreAll of every registered photo. Returns
+// whether it stored.
+bool RegisterOrientation(const OrientationResult& result, const OrientationContext& context);
 
 // Places the coordinate axes of photo `name` at the centroid of its plane-and-height points,
 // all three extensions half their X range, and projects the recorded points onto it again.

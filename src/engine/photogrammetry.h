@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace tavrix {
@@ -9,7 +10,10 @@ class CData;
 class MessagePort;
 struct MeasurementRay;
 struct OrientationContext;
+struct OrientationResult;
 struct RelativeObservation;
+struct RelativePair;
+struct RelativeSettings;
 struct SimultaneousObservationList;
 
 // Positions of the twenty camera values in model parameter order. Every residual evaluation takes
@@ -218,22 +222,24 @@ class CPhotogrammetry final {
                                    double Z0);
 
   // ---- Orientations (engine/orientation.h holds their types) ----
-  // Each driver reads its photos from context.store, writes its report into analysisReport,
-  // shows it in the result dialog (CInfoDialog) and writes the new orientations back only on
-  // "登録"; the wait cursor is shown throughout. Preconditions are the caller's.
+  // Each driver reads its photos from context.store, writes its report into analysisReport and
+  // returns the result dialog's text with the values "登録" would store (RegisterOrientation);
+  // it stores nothing itself and asks no question. Empty when it refused (with a message) or found
+  // no photo. Preconditions, the result dialog and the wait cursor are the caller's.
 
   // Single-photo orientation of photo `name` from its plane-and-height points; with
   // `internalOrientation` also calibrates x0, y0, f and the distortion coefficients. Every step
   // works in the reduced frame around those points (engine/reduced_frame.h); the report and the
   // store get the true camera position.
-  void SinglePhotoOrientation(const std::string& name,
-                              bool internalOrientation,
-                              const OrientationContext& context);
+  std::optional<OrientationResult> SinglePhotoOrientation(const std::string& name,
+                                                          bool internalOrientation,
+                                                          const OrientationContext& context);
 
   // Orients all registered photos together, photo `name` first. Refuses, with a message and
   // without changing anything, a photo with more than 50 observations and a run of more than
   // SimultaneousLimits::maxUnknowns unknowns.
-  void SimultaneousOrientation(const std::string& name, const OrientationContext& context);
+  std::optional<OrientationResult> SimultaneousOrientation(const std::string& name,
+                                                           const OrientationContext& context);
 
   // The adjustment behind SimultaneousOrientation: appends its solution block to analysisReport
   // and writes each photo's final X0, Y0, Z0, omega, phi, kappa (radians) into models[p]. It works
@@ -251,9 +257,16 @@ class CPhotogrammetry final {
                               ModelParameters* models,
                               bool sparseJacobian = true);
 
-  // Relative orientation of the stereo pair with photo `name` as the left photo; asks for the
-  // base and elevation in CDialog_PONT2 first.
-  void RelativeOrientation(const std::string& name, const OrientationContext& context);
+  // The stereo pair of the relative orientation: photo `name` on the left, the first other
+  // registered photo on the right, their pass points paired by ascending number. Returns false,
+  // with a message when the points are at fault, when there is no such pair; the settings are
+  // asked for only after this.
+  static bool PrepareRelativeOrientation(const std::string& name,
+                                         const OrientationContext& context,
+                                         RelativePair* pair);
+
+  // Relative orientation of `pair` with the base distance and elevation of `settings`.
+  OrientationResult RelativeOrientation(const RelativePair& pair, const RelativeSettings& settings);
 
   // The coplanarity adjustment of phi1, kappa1, omega2, phi2, kappa2 (radians, in/out) with
   // omega1 fixed, for M pairs left[j], right[j] of reduced image coordinates (mm); f1, f2 the

@@ -4,17 +4,13 @@
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
-#include "platform/analysis_dialog_port.h"
 #include "platform/message_port.h"
-#include "platform/wait_cursor_port.h"
 #include "store/data.h"
 #include "text/format.h"
-#include "tools/dialog_pont2.h"
-#include "tools/info_dialog.h"
 
 #include <cmath>
-#include <iterator>
 #include <string>
+#include <utility>
 
 namespace tavrix {
 namespace {
@@ -153,17 +149,17 @@ void ShowMessage(const OrientationContext& context, const char* text) {
 
 }  // namespace
 
-void CPhotogrammetry::RelativeOrientation(const std::string& name,
-                                          const OrientationContext& context) {
-  ScopedWaitCursor waitCursor(context.waitCursor);
+bool CPhotogrammetry::PrepareRelativeOrientation(const std::string& name,
+                                                 const OrientationContext& context,
+                                                 RelativePair* pair) {
   if (context.store == nullptr) {
-    return;
+    return false;
   }
   CData& store = *context.store;
-  WorkingPhoto left;
-  WorkingPhoto right;
+  WorkingPhoto& left = pair->left;
+  WorkingPhoto& right = pair->right;
   if (!ReadWorkingPhoto(store, -1, name, &left)) {
-    return;
+    return false;
   }
   bool haveRight = false;
   const int photoCount = store.PhotoCount(true);
@@ -171,17 +167,17 @@ void CPhotogrammetry::RelativeOrientation(const std::string& name,
     haveRight = ReadWorkingPhoto(store, slot, std::string(), &right) && right.name != name;
   }
   if (!haveRight) {
-    return;
+    return false;
   }
 
-  RelativeObservation leftList[StoreLimits::maxTotalControlPoints];
-  RelativeObservation rightList[StoreLimits::maxTotalControlPoints];
+  RelativeObservation* const leftList = pair->leftList.data();
+  RelativeObservation* const rightList = pair->rightList.data();
   int leftCount = 0;
   int rightCount = 0;
   if (!BuildObservations(left, leftList, &leftCount) ||
       !BuildObservations(right, rightList, &rightCount)) {
     ShowMessage(context, kTooManyPointsMessage);
-    return;
+    return false;
   }
   // Pair j joins entry j of both lists; a number registered twice on one photo would pair
   // different points (or run past the shorter list), so such a pair is refused.
@@ -191,14 +187,16 @@ void CPhotogrammetry::RelativeOrientation(const std::string& name,
   }
   if (!paired) {
     ShowMessage(context, kUnpairedMessage);
-    return;
+    return false;
   }
+  pair->count = leftCount;
+  return true;
+}
 
-  CDialog_PONT2 settings;
-  if (context.dialogs == nullptr ||
-      context.dialogs->AskRelativeOrientationSettings(&settings) != CDialog_PONT2::kOk) {
-    return;
-  }
+OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
+                                                       const RelativeSettings& settings) {
+  WorkingPhoto left = pair.left;
+  WorkingPhoto right = pair.right;
   const double B = settings.baseDistance;
   const double e = settings.elevationAngle;
   const double omega = DegreesToRadians(-90.0 - e);
@@ -222,37 +220,27 @@ void CPhotogrammetry::RelativeOrientation(const std::string& name,
                      left.values.Y0,
                      left.values.Z0,
                      B,
-                     leftCount,
-                     leftList,
-                     rightList,
+                     pair.count,
+                     pair.leftList.data(),
+                     pair.rightList.data(),
                      left.values.cf,
                      right.values.cf);
 
-  CInfoDialog dialog;
-  dialog.text = analysisReport + kExplanationLeft + left.name + kExplanationRight + right.name +
-                kExplanationEnd;
+  OrientationResult result;
+  result.report = analysisReport + kExplanationLeft + left.name + kExplanationRight + right.name +
+                  kExplanationEnd;
   // The right camera's X0 comes from the typed base distance and is stored with the angles.
-  const double solved[] = {omega, phi1, kappa1, omega2, phi2, kappa2, right.values.X0};
-  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister ||
-      !CanRegisterResults(context, solved, std::size(solved))) {
-    return;
-  }
+  result.solved = {omega, phi1, kappa1, omega2, phi2, kappa2, right.values.X0};
+  result.recentreAll = true;
   left.values.omega = omega;
   left.values.phi = phi1;
   left.values.kappa = kappa1;
   right.values.omega = omega2;
   right.values.phi = phi2;
   right.values.kappa = kappa2;
-  StoreWorkingPhoto(&store, left);
-  StoreWorkingPhoto(&store, right);
-  const int registered = store.PhotoCount(true);
-  for (int slot = 0; slot < registered; ++slot) {
-    int found = slot;
-    std::string slotName;
-    if (store.FindPhoto(&found, &slotName) != 0) {
-      RecentreAxes(&store, slotName);
-    }
-  }
+  result.photos.push_back(std::move(left));
+  result.photos.push_back(std::move(right));
+  return result;
 }
 
 void CPhotogrammetry::RelativeAdjustment(double omega1,

@@ -6,11 +6,11 @@
 #include "engine/reduced_frame.h"
 #include "engine/simultaneous_residuals.h"
 #include "platform/message_port.h"
-#include "platform/wait_cursor_port.h"
 #include "store/data.h"
-#include "tools/info_dialog.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrix {
@@ -55,18 +55,17 @@ ReducedFrame ReduceObservations(int P,
 
 }  // namespace
 
-void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
-                                              const OrientationContext& context) {
-  ScopedWaitCursor waitCursor(context.waitCursor);
+std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
+    const std::string& name, const OrientationContext& context) {
   if (context.store == nullptr) {
-    return;
+    return std::nullopt;
   }
-  CData& store = *context.store;
+  const CData& store = *context.store;
 
   // Analysis order: the current photo, then the others in store order.
   std::vector<WorkingPhoto> photos;
   if (!ReadPhotosInAnalysisOrder(store, name, &photos)) {
-    return;
+    return std::nullopt;
   }
   const int P = static_cast<int>(photos.size());
 
@@ -74,7 +73,7 @@ void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
   for (int p = 0; p < P; ++p) {
     if (!BuildSimultaneousObservations(store, photos[p], &lists[p])) {
       ShowMessage(context, kTooManyObservationsMessage);
-      return;
+      return std::nullopt;
     }
   }
   // Beyond the capacities the report labels and the counts of the iteration are no longer
@@ -82,7 +81,7 @@ void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
   if (P > SimultaneousLimits::maxPhotos ||
       SimultaneousResiduals::CountUnknowns(P, lists.data()) > SimultaneousLimits::maxUnknowns) {
     ShowMessage(context, kTooManyUnknownsMessage);
-    return;
+    return std::nullopt;
   }
 
   std::vector<std::string> names(P);
@@ -94,28 +93,15 @@ void CPhotogrammetry::SimultaneousOrientation(const std::string& name,
   analysisReport = kTitle;
   SimultaneousAdjustment(P, names.data(), lists.data(), models.data());
 
-  CInfoDialog dialog;
-  dialog.text = analysisReport;
-  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister) {
-    return;
-  }
+  OrientationResult result;
+  result.report = analysisReport;
+  result.recentreAll = true;
   for (int p = 0; p < P; ++p) {
-    if (!CanRegisterResults(context, models[p].data(), models[p].size())) {
-      return;
-    }
-  }
-  for (int p = 0; p < P; ++p) {
+    result.solved.insert(result.solved.end(), models[p].begin(), models[p].end());
     CopyExteriorOrientation(models[p], &photos[p].values);
-    StoreWorkingPhoto(&store, photos[p]);
   }
-  const int registered = store.PhotoCount(true);
-  for (int slot = 0; slot < registered; ++slot) {
-    int found = slot;
-    std::string slotName;
-    if (store.FindPhoto(&found, &slotName) != 0) {
-      RecentreAxes(&store, slotName);
-    }
-  }
+  result.photos = std::move(photos);
+  return result;
 }
 
 void CPhotogrammetry::SimultaneousAdjustment(int P,

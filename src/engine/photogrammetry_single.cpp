@@ -5,12 +5,11 @@
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
 #include "engine/reduced_frame.h"
-#include "platform/wait_cursor_port.h"
 #include "store/data.h"
 #include "text/format.h"
-#include "tools/info_dialog.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace tavrix {
@@ -210,13 +209,11 @@ void CalibrationLoop(const Observations& observations,
 
 }  // namespace
 
-void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
-                                             bool internalOrientation,
-                                             const OrientationContext& context) {
-  ScopedWaitCursor waitCursor(context.waitCursor);
+std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
+    const std::string& name, bool internalOrientation, const OrientationContext& context) {
   WorkingPhoto photo;
   if (context.store == nullptr || !ReadWorkingPhoto(*context.store, -1, name, &photo)) {
-    return;
+    return std::nullopt;
   }
   Observations observations;
   ReducedFrame frame;
@@ -236,16 +233,13 @@ void CPhotogrammetry::SinglePhotoOrientation(const std::string& name,
   }
   frame.RestoreCamera(&model);
 
-  CInfoDialog dialog;
-  dialog.text = analysisReport;
-  if (dialog.Run(context.dialogs) != CInfoDialog::kRegister ||
-      !CanRegisterResults(context, model.data(), model.size()) ||
-      (internalOrientation && !CanRegisterFocalLength(context, model[kModelFocal]))) {
-    return;
-  }
+  OrientationResult result;
+  result.report = analysisReport;
+  result.solved.assign(model.begin(), model.end());
+  result.calibrated = internalOrientation;
   CopyModelParameters(model, &photo.values);
-  StoreWorkingPhoto(context.store, photo);
-  RecentreAxes(context.store, photo.name);
+  result.photos.push_back(photo);
+  return result;
 }
 
 }  // namespace tavrix

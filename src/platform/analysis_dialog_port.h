@@ -6,7 +6,7 @@ namespace tavrix {
 
 class CDialog_PONT2;
 
-// The modal questions of the orientation drivers.
+// The modal questions of an orientation run (tools/orientation_run.h); the engine asks none.
 class AnalysisDialogPort {
  public:
   virtual ~AnalysisDialogPort() = default;

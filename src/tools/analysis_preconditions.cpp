@@ -6,6 +6,7 @@
 #include "store/data.h"
 #include "store/records.h"
 #include "text/format.h"
+#include "tools/orientation_run.h"
 
 #include <array>
 #include <vector>
@@ -213,18 +214,20 @@ AnalysisKind RunAnalysis(CPhotogrammetry* engine,
                          const std::string& currentPhoto,
                          const AnalysisSelection& selection,
                          const OrientationContext& context,
+                         AnalysisDialogPort* dialogs,
                          const std::function<void()>& photoChosen) {
   const AnalysisKind kind = CheckAnalysisPreconditions(
       *context.store, currentPhoto, selection, context.messages, photoChosen);
   switch (kind) {
     case AnalysisKind::kRelative:
-      engine->RelativeOrientation(currentPhoto, context);
+      RunRelativeOrientation(engine, currentPhoto, context, dialogs);
       break;
     case AnalysisKind::kSinglePhoto:
-      engine->SinglePhotoOrientation(currentPhoto, selection.internalOrientation, context);
+      RunSinglePhotoOrientation(
+          engine, currentPhoto, selection.internalOrientation, context, dialogs);
       break;
     case AnalysisKind::kSimultaneous:
-      engine->SimultaneousOrientation(currentPhoto, context);
+      RunSimultaneousOrientation(engine, currentPhoto, context, dialogs);
       break;
     case AnalysisKind::kRefused:
       break;

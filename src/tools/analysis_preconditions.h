@@ -5,6 +5,7 @@
 
 namespace tavrix {
 
+class AnalysisDialogPort;
 class CData;
 class CPhotogrammetry;
 class MessagePort;
@@ -40,11 +41,13 @@ AnalysisKind CheckAnalysisPreconditions(const CData& store,
                                         const std::function<void()>& photoChosen = {});
 
 // "解析": CheckAnalysisPreconditions with context.messages, then the admitted orientation for
-// `currentPhoto` on `engine`. Returns what ran (kRefused: nothing).
+// `currentPhoto` on `engine`, its questions and result dialog asked through `dialogs`
+// (tools/orientation_run.h). Returns what ran (kRefused: nothing).
 AnalysisKind RunAnalysis(CPhotogrammetry* engine,
                          const std::string& currentPhoto,
                          const AnalysisSelection& selection,
                          const OrientationContext& context,
+                         AnalysisDialogPort* dialogs,
                          const std::function<void()>& photoChosen = {});
 
 }  // namespace tavrix

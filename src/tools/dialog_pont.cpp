@@ -462,7 +462,6 @@ void CDialog_PONT::OnAnalyse() {
   selection.internalOrientation = internalChecked_;
   OrientationContext context;
   context.store = frame_->store();
-  context.dialogs = dialogs_;
   context.messages = frame_->messages();
   context.waitCursor = frame_->waitCursor();
   // Once a photo is chosen the axis display goes, so the report is not read against stale axes.
@@ -475,7 +474,7 @@ void CDialog_PONT::OnAnalyse() {
     frame_->RedrawAllPhotos();
   };
   const AnalysisKind ran =
-      RunAnalysis(frame_->engine(), currentPhoto_, selection, context, closeAxisDisplay);
+      RunAnalysis(frame_->engine(), currentPhoto_, selection, context, dialogs_, closeAxisDisplay);
   if (ran != AnalysisKind::kRefused) {
     frame_->RedrawAllPhotos();
   }

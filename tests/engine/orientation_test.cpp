@@ -6,6 +6,7 @@
 #include "support/orientation_fixture.h"
 #include "support/scene.h"
 #include "support/stereo_pair.h"
+#include "tools/orientation_run.h"
 
 #include <gtest/gtest.h>
 
@@ -67,21 +68,23 @@ TEST(OrientationRegister, ResultsThatAreNotFiniteAreNeverStored) {
       {"Single",
        {ControlledPhoto("a.jpg", 0.0)},
        [](OrientationFixture* f) {
-         f->engine().SinglePhotoOrientation("a.jpg", false, f->Context());
+         RunSinglePhotoOrientation(&f->engine(), "a.jpg", false, f->Context(), &f->dialogs);
        }},
       {"SingleWithCalibration",
        {ControlledPhoto("a.jpg", 0.0)},
        [](OrientationFixture* f) {
-         f->engine().SinglePhotoOrientation("a.jpg", true, f->Context());
+         RunSinglePhotoOrientation(&f->engine(), "a.jpg", true, f->Context(), &f->dialogs);
        }},
       {"Simultaneous",
        {ControlledPhoto("a.jpg", -15.0), ControlledPhoto("b.jpg", 15.0)},
-       [](OrientationFixture* f) { f->engine().SimultaneousOrientation("a.jpg", f->Context()); }},
+       [](OrientationFixture* f) {
+         RunSimultaneousOrientation(&f->engine(), "a.jpg", f->Context(), &f->dialogs);
+       }},
       {"Relative",
        PassPointPair(),
        [](OrientationFixture* f) {
          f->dialogs.settingsAnswers = {{"2", "0", 1}};
-         f->engine().RelativeOrientation("left.jpg", f->Context());
+         RunRelativeOrientation(&f->engine(), "left.jpg", f->Context(), &f->dialogs);
        }},
   };
   for (const Case& c : cases) {
@@ -130,13 +133,42 @@ TEST(OrientationRegister, CalibratedFocalLengthBelowAThousandthIsNeverStored) {
   ASSERT_TRUE(support::Register(&f.store(), photo));
   f.dialogs.resultAnswers = {kRegister};
 
-  f.engine().SinglePhotoOrientation("a.jpg", true, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "a.jpg", true, f.Context(), &f.dialogs);
 
   ASSERT_EQ(f.dialogs.shownTexts.size(), 1u);
-  EXPECT_EQ(f.scene.messages.messages,
-            std::vector<std::string>{"解析結果の焦点距離が0.001mm未満のため登録できませんでした！"});
+  EXPECT_EQ(
+      f.scene.messages.messages,
+      std::vector<std::string>{"解析結果の焦点距離が0.001mm未満のため登録できませんでした！"});
   EXPECT_EQ(f.Stored("a.jpg").cf, photo.start.cf);
   EXPECT_EQ(f.Stored("a.jpg").X0, photo.start.X0);
+}
+
+// The drivers run without any dialog: each returns its report and the values "登録" would store,
+// and the store stays as it was until RegisterOrientation writes them.
+TEST(OrientationRegister, DriversReturnTheirResultAndStoreNothingThemselves) {
+  OrientationFixture f;
+  const std::vector<ScenePhoto> photos = PassPointPair();
+  for (const ScenePhoto& photo : photos) {
+    ASSERT_TRUE(support::Register(&f.store(), photo));
+  }
+  const PhotoEntry leftBefore = f.Stored("left.jpg");
+  const PhotoEntry rightBefore = f.Stored("right.jpg");
+
+  RelativePair pair;
+  ASSERT_TRUE(CPhotogrammetry::PrepareRelativeOrientation("left.jpg", f.Context(), &pair));
+  EXPECT_EQ(pair.count, 6);
+  const OrientationResult result = f.engine().RelativeOrientation(pair, RelativeSettings{2.5, 0.0});
+  EXPECT_EQ(result.report.rfind(f.report(), 0), 0u);
+  ASSERT_EQ(result.photos.size(), 2u);
+  EXPECT_EQ(result.photos[1].values.X0, leftBefore.X0 + 2.5);
+  EXPECT_TRUE(SameValues(f.Stored("left.jpg"), leftBefore));
+  EXPECT_TRUE(SameValues(f.Stored("right.jpg"), rightBefore));
+
+  ASSERT_TRUE(RegisterOrientation(result, f.Context()));
+  EXPECT_EQ(f.Stored("right.jpg").X0, leftBefore.X0 + 2.5);
+  EXPECT_TRUE(f.scene.messages.messages.empty());
+  EXPECT_TRUE(f.dialogs.shownTexts.empty());
+  EXPECT_EQ(f.cursor.begins, 0);
 }
 
 TEST(OrientationRegister, OnlyFiniteValuesCanBeRegistered) {

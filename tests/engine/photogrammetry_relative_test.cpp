@@ -4,6 +4,7 @@
 #include "support/orientation_fixture.h"
 #include "support/scene.h"
 #include "text/format.h"
+#include "tools/orientation_run.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(RelativeOrientation, ExactNormalPairReportsThePointsAsModelCoordinates) {
   RegisterPair(&f, pair);
   f.dialogs.settingsAnswers = {{"     1.000\r\n", "  0.000000\r\n", 1}};  // OK as opened
 
-  f.engine().RelativeOrientation("left.jpg", f.Context());
+  RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
   ASSERT_EQ(f.dialogs.openingTexts.size(), 1u);
   EXPECT_EQ(f.dialogs.openingTexts[0].baseDistance, "     1.000\r\n");
@@ -134,7 +135,7 @@ TEST(RelativeOrientation, SiteCoordinatesChangeNeitherTheAnglesNorTheModelCoordi
     RegisterPair(&f, pair);
     f.dialogs.settingsAnswers = {{"     1.000\r\n", "  0.000000\r\n", 1}};
 
-    f.engine().RelativeOrientation("left.jpg", f.Context());
+    RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
     const std::string& report = f.report();
     const std::size_t block = report.find("最適解<Step_r>");
@@ -197,7 +198,7 @@ TEST(RelativeOrientation, RecoversTheAnglesOfATiltedPairAndStoresThemOnRegister)
   f.dialogs.settingsAnswers = {{"6", "5", 1}};
   f.dialogs.resultAnswers = {kRegister};
 
-  f.engine().RelativeOrientation("left.jpg", f.Context());
+  RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
   const PhotoEntry left = f.Stored("left.jpg");
   const PhotoEntry right = f.Stored("right.jpg");
@@ -250,7 +251,7 @@ TEST(RelativeOrientation, TheElevationSetsTheFixedLeftOmega) {
     f.dialogs.settingsAnswers = {{"1", c.elevation, 1}};
     f.dialogs.resultAnswers = {kRegister};
 
-    f.engine().RelativeOrientation("left.jpg", f.Context());
+    RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
     EXPECT_NE(f.report().find(c.line), std::string::npos);
     EXPECT_NEAR(f.Stored("left.jpg").omega, -90.0 - std::stod(c.elevation), 1e-9);
@@ -271,7 +272,7 @@ TEST(RelativeOrientation, TheBaseMovesOnlyTheRightCamera) {
     f.dialogs.settingsAnswers = {{c.base, "0", 1}};
     f.dialogs.resultAnswers = {kRegister};
 
-    f.engine().RelativeOrientation("left.jpg", f.Context());
+    RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
     const PhotoEntry left = f.Stored("left.jpg");
     const PhotoEntry right = f.Stored("right.jpg");
@@ -301,7 +302,7 @@ TEST(RelativeOrientation, CancelledSettingsOrResultChangeNothing) {
     f.dialogs.settingsAnswers = {{"1", "0", cancelSettings ? kCancel : 1}};
     f.dialogs.resultAnswers = {kCancel};
 
-    f.engine().RelativeOrientation("left.jpg", f.Context());
+    RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
     const PhotoEntry right = f.Stored("right.jpg");
     EXPECT_EQ(right.X0, pair.right.start.X0);
@@ -326,7 +327,7 @@ TEST(RelativeOrientation, ASettingWithoutANumberIsAskedAgain) {
   RegisterPair(&f, NormalPair(0.0, -15.0, 3.0, 1.0, 5));
   f.dialogs.settingsAnswers = {{"abc", "0", 1}, {"1", "0", 1}};
 
-  f.engine().RelativeOrientation("left.jpg", f.Context());
+  RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
   EXPECT_EQ(f.scene.messages.messages, std::vector<std::string>{"数値を入力してください！"});
   EXPECT_EQ(f.dialogs.settingsRuns, 1);
@@ -341,7 +342,7 @@ TEST(RelativeOrientation, PassPointsThatDoNotPairUpAreRefused) {
   support::AddPickAt(&pair.left, twice, 1400, 1400);
   RegisterPair(&f, pair);
 
-  f.engine().RelativeOrientation("left.jpg", f.Context());
+  RunRelativeOrientation(&f.engine(), "left.jpg", f.Context(), &f.dialogs);
 
   EXPECT_EQ(f.scene.messages.messages,
             std::vector<std::string>{"左右の写真のパスポイントが対応していません！"});

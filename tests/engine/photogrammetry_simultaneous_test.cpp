@@ -5,6 +5,7 @@
 #include "store/data.h"
 #include "support/orientation_fixture.h"
 #include "support/scene.h"
+#include "tools/orientation_run.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST(SimultaneousOrientation, RecoversEveryCameraAndThePointsFromTwoToFivePhotos
       ASSERT_TRUE(RegisterAll(&f.store(), photos));
       f.dialogs.resultAnswers = {kRegister};
 
-      f.engine().SimultaneousOrientation(photos[0].name, f.Context());
+      RunSimultaneousOrientation(&f.engine(), photos[0].name, f.Context(), &f.dialogs);
 
       // Whole pixels are about 5 mm on the object; one pixel of noise about twice that.
       const double position = noisy ? 0.04 : 0.02;
@@ -178,7 +179,7 @@ TEST(SimultaneousOrientation, TwoPhotosWithThreeControlAndFivePassPoints) {
   EXPECT_EQ(residuals.ResidualCount(), 32);
   EXPECT_EQ(400 * residuals.ResidualCount() * residuals.UnknownCount(), 345600);
 
-  f.engine().SimultaneousOrientation("photo2.jpg", f.Context());
+  RunSimultaneousOrientation(&f.engine(), "photo2.jpg", f.Context(), &f.dialogs);
 
   const std::string& report = f.report();
   const std::string start =
@@ -311,7 +312,7 @@ TEST(SimultaneousOrientation, ControlPointNumbersOutside0To9999AreIgnored) {
     }
     PickOnAll(&photos, points);
     ASSERT_TRUE(RegisterAll(&f.store(), photos));
-    f.engine().SimultaneousOrientation("photo1.jpg", f.Context());
+    RunSimultaneousOrientation(&f.engine(), "photo1.jpg", f.Context(), &f.dialogs);
     reports[withOutsider] = f.report();
   }
   EXPECT_EQ(reports[1], reports[0]);
@@ -337,7 +338,7 @@ TEST(SimultaneousOrientation, CancelKeepsTheStoreAndRegisterRecentresEveryPhoto)
     f.dialogs.onShow = [&] { depthWhileShown = f.cursor.depth; };
     f.dialogs.resultAnswers = {answer};
 
-    f.engine().SimultaneousOrientation("photo2.jpg", f.Context());
+    RunSimultaneousOrientation(&f.engine(), "photo2.jpg", f.Context(), &f.dialogs);
 
     EXPECT_EQ(depthWhileShown, 1);
     EXPECT_EQ(f.cursor.depth, 0);
@@ -399,7 +400,7 @@ TEST(SimultaneousOrientation, RunsBeyondTheTablesAreRefusedWithAMessage) {
     }
     f.engine().analysisReport = "previous";
 
-    f.engine().SimultaneousOrientation(photos[0].name, f.Context());
+    RunSimultaneousOrientation(&f.engine(), photos[0].name, f.Context(), &f.dialogs);
 
     EXPECT_EQ(f.scene.messages.messages, std::vector<std::string>{c.message});
     EXPECT_EQ(f.report(), "previous");
@@ -430,7 +431,7 @@ TEST(SimultaneousOrientation, FarFromTheOriginAsAccurateAsAtTheOrigin) {
     ASSERT_TRUE(RegisterAll(&f.store(), photos));
     f.dialogs.resultAnswers = {kRegister};
 
-    f.engine().SimultaneousOrientation(photos[0].name, f.Context());
+    RunSimultaneousOrientation(&f.engine(), photos[0].name, f.Context(), &f.dialogs);
 
     double cameraError = 0.0;
     for (const ScenePhoto& photo : photos) {

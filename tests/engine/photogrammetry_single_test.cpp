@@ -4,6 +4,7 @@
 #include "support/orientation_fixture.h"
 #include "support/scene.h"
 #include "text/format.h"
+#include "tools/orientation_run.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(SinglePhotoOrientation, ExactStartWritesTitleAndOneStep1Block) {
   ASSERT_TRUE(support::Register(&f.store(), photo));
   f.engine().analysisReport = "earlier report";
 
-  f.engine().SinglePhotoOrientation("level.jpg", false, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "level.jpg", false, f.Context(), &f.dialogs);
 
   // Exact picks and the true start: the first step is below the tolerance, so one Jacobian (six
   // forward differences), the initial evaluation and one trial.
@@ -93,7 +94,7 @@ TEST(SinglePhotoOrientation, ExactStartWithCalibrationWritesAllFourSteps) {
   AddExactGrid(&photo, 2, 3, 1);
   ASSERT_TRUE(support::Register(&f.store(), photo));
 
-  f.engine().SinglePhotoOrientation("level.jpg", true, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "level.jpg", true, f.Context(), &f.dialogs);
 
   // Nothing moves in the first pass: the changes print as zeros and the pass counter as 0. Values
   // within rounding of zero keep their sign (-0.000000).
@@ -161,7 +162,7 @@ TEST(SinglePhotoOrientation, RecoversTheCameraFromExactPicksToATenthOfAMillimetr
   ASSERT_TRUE(support::Register(&f.store(), photo));
   f.dialogs.resultAnswers = {kRegister};
 
-  f.engine().SinglePhotoOrientation("facade.jpg", false, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "facade.jpg", false, f.Context(), &f.dialogs);
 
   const PhotoEntry stored = f.Stored("facade.jpg");
   EXPECT_NEAR(stored.X0, photo.truth.X0, 1e-4);
@@ -183,7 +184,7 @@ TEST(SinglePhotoOrientation, NoisyPicksStillPlaceTheCameraWithinCentimetres) {
   ASSERT_TRUE(support::Register(&f.store(), photo));
   f.dialogs.resultAnswers = {kRegister};
 
-  f.engine().SinglePhotoOrientation("facade.jpg", false, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "facade.jpg", false, f.Context(), &f.dialogs);
 
   const PhotoEntry stored = f.Stored("facade.jpg");
   // One pixel is about 6 mm on the object.
@@ -212,7 +213,7 @@ TEST(SinglePhotoOrientation, PointsOfOtherKindsHaveNoInfluence) {
       }
     }
     ASSERT_TRUE(support::Register(&f.store(), photo));
-    f.engine().SinglePhotoOrientation("facade.jpg", false, f.Context());
+    RunSinglePhotoOrientation(&f.engine(), "facade.jpg", false, f.Context(), &f.dialogs);
     reports[withOthers] = f.report();
   }
   EXPECT_EQ(reports[0], reports[1]);
@@ -234,7 +235,7 @@ TEST(SinglePhotoOrientation, CalibrationRecoversPrincipalPointFocalLengthAndK1) 
   ASSERT_TRUE(support::Register(&f.store(), photo));
   f.dialogs.resultAnswers = {kRegister};
 
-  f.engine().SinglePhotoOrientation("camera.jpg", true, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "camera.jpg", true, f.Context(), &f.dialogs);
 
   // The passes stop once the distortion moves by less than 1e-6 per pass; by then x0, y0 and f
   // are within a few micrometres and k1 carries most of the radial distortion (k2 and k3, free as
@@ -291,7 +292,7 @@ TEST(SinglePhotoOrientation, CancelChangesNothingInTheStore) {
   f.dialogs.onShow = [&] { depthWhileShown = f.cursor.depth; };
   f.dialogs.resultAnswers = {kCancel};
 
-  f.engine().SinglePhotoOrientation("facade.jpg", true, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "facade.jpg", true, f.Context(), &f.dialogs);
 
   const PhotoEntry stored = f.Stored("facade.jpg");
   EXPECT_EQ(stored.X0, photo.start.X0);
@@ -328,7 +329,7 @@ TEST(SinglePhotoOrientation, RegisterStoresOrientationInDegreesAndRecentresTheAx
   ASSERT_EQ(f.store().SetRecordedPoints("facade.jpg", RecordedTransform(), 1, recorded), 1);
   f.dialogs.resultAnswers = {kRegister};
 
-  f.engine().SinglePhotoOrientation("facade.jpg", false, f.Context());
+  RunSinglePhotoOrientation(&f.engine(), "facade.jpg", false, f.Context(), &f.dialogs);
 
   const PhotoEntry stored = f.Stored("facade.jpg");
   EXPECT_NEAR(stored.omega, photo.truth.omega, 1e-5);
@@ -374,7 +375,7 @@ TEST(SinglePhotoOrientation, FarFromTheOriginAsAccurateAsAtTheOrigin) {
     ASSERT_TRUE(support::Register(&f.store(), photo));
     f.dialogs.resultAnswers = {kRegister};
 
-    f.engine().SinglePhotoOrientation("site.jpg", false, f.Context());
+    RunSinglePhotoOrientation(&f.engine(), "site.jpg", false, f.Context(), &f.dialogs);
 
     const PhotoEntry stored = f.Stored("site.jpg");
     const double error = std::hypot(

@@ -15,6 +15,7 @@
 #include "support/recording_message_port.h"
 #include "text/encoding.h"
 #include "text/format.h"
+#include "tools/orientation_run.h"
 
 #include <QColor>
 #include <QImage>
@@ -220,9 +221,9 @@ TEST(SampleProject, WalkThroughRecoversTheStationsAndTheKnownDistances) {
   dialogs.resultAnswers = {1};  // 登録
   OrientationContext context;
   context.store = store.get();
-  context.dialogs = &dialogs;
   context.messages = &messages;
-  engine->SimultaneousOrientation(std::string(SampleStations()[0].name) + ".txt", context);
+  RunSimultaneousOrientation(
+      engine.get(), std::string(SampleStations()[0].name) + ".txt", context, &dialogs);
   ASSERT_EQ(dialogs.shownTexts.size(), 1u);
   EXPECT_TRUE(messages.messages.empty());
   for (const SampleStation& station : SampleStations()) {

@@ -15,7 +15,7 @@ namespace tavrix::support {
 struct OrientationFixture {
   OrientationFixture() : dialogs(&scene.messages) {}
 
-  OrientationContext Context() { return {scene.store.get(), &dialogs, &scene.messages, &cursor}; }
+  OrientationContext Context() { return {scene.store.get(), &scene.messages, &cursor}; }
   CData& store() { return *scene.store; }
   CPhotogrammetry& engine() { return *scene.engine; }
   const std::string& report() const { return scene.engine->analysisReport; }

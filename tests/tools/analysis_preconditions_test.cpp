@@ -260,21 +260,23 @@ TEST(RunAnalysis, RunsOnlyTheAdmittedOrientation) {
   }
 
   // Single-photo mode with the calibration needs five control points: refused, nothing runs.
-  EXPECT_EQ(RunAnalysis(&f.engine(), "B", Single(true), f.Context()), AnalysisKind::kRefused);
+  EXPECT_EQ(RunAnalysis(&f.engine(), "B", Single(true), f.Context(), &f.dialogs),
+            AnalysisKind::kRefused);
   EXPECT_EQ(f.scene.messages.messages,
             std::vector<std::string>{"平面標高基準点を５点以上設定してください！"});
   EXPECT_EQ(f.report(), "");
   EXPECT_EQ(f.cursor.begins, 0);
 
   f.dialogs.resultAnswers = {1};
-  EXPECT_EQ(RunAnalysis(&f.engine(), "B", Simultaneous(), f.Context()),
+  EXPECT_EQ(RunAnalysis(&f.engine(), "B", Simultaneous(), f.Context(), &f.dialogs),
             AnalysisKind::kSimultaneous);
   EXPECT_EQ(f.report().rfind("写真標定\r\n（外部標定要素をすべて連立させた解析）\r\n", 0), 0u);
   EXPECT_EQ(f.report().find("photo"), std::string::npos);
   EXPECT_NE(f.report().find("最適解<Step_1>\r\nB\r\n"), std::string::npos);
   EXPECT_NEAR(f.Stored("A").X0, photos[0].truth.X0, 0.05);
 
-  EXPECT_EQ(RunAnalysis(&f.engine(), "A", Relative(), f.Context()), AnalysisKind::kRelative);
+  EXPECT_EQ(RunAnalysis(&f.engine(), "A", Relative(), f.Context(), &f.dialogs),
+            AnalysisKind::kRelative);
   EXPECT_EQ(f.dialogs.settingsRuns, 1);  // cancelled there: no script
 }
 
