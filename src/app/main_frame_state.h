@@ -60,6 +60,7 @@ class CMainFrameState final {
   FileDialogPort* fileDialogs() { return ports_.fileDialogs; }
   WaitCursorPort* waitCursor() { return ports_.waitCursor; }
   MainFramePort* framePort() { return ports_.frame; }
+  SettingsPort* registry() { return ports_.registry; }  // may be null
 
   DisplaySwitches switches;
 

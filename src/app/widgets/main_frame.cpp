@@ -14,6 +14,7 @@
 #include "platform/qt/qt_settings_port.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_wait_cursor_port.h"
+#include "settings/widgets/dialog_ccd_window.h"
 #include "settings/widgets/qt_settings_dialog_port.h"
 #include "tools/widgets/dialog_metry1_window.h"
 #include "tools/widgets/dialog_pont_window.h"
@@ -151,6 +152,7 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
 
   InstallPhotoOrientationDialog(this);
   InstallMeasurementDialog(this);
+  InstallCcdCorrectionDialog(this);
 }
 
 CMainFrame::~CMainFrame() {
