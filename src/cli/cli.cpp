@@ -19,6 +19,7 @@
 #include "text/parse.h"
 #include "tools/analysis_preconditions.h"
 #include "tools/dialog_metry1.h"
+#include "tools/dialog_metry2.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
 
@@ -62,6 +63,13 @@ constexpr char kUsage[] =
     "      replaces the photo's focal length (mm); --register stores the focal length and\n"
     "      the size as the photo's camera, saves SHOT.txt and writes them to the settings as\n"
     "      the default camera (CAMDAT)\n"
+    "  figure --origin X,Y,Z --extent X,Y,Z [--rotation X,Y,Z] [--points IN.csv]\n"
+    "      [--record OUT.csv] SHOT.txt [...]\n"
+    "      coordinate setting: the figure (a point, line, rectangle or box) with its origin,\n"
+    "      extents (m) and rotation (degrees, default 0,0,0) drawn on the photos (the first\n"
+    "      SHOT.txt is the current photo); prints \"NAME,k,imageX,imageY\" for every photo\n"
+    "      and corner k (from 0); --points first opens a survey result file, --record\n"
+    "      records the corners and saves the recorded points as a survey result file\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -753,8 +761,7 @@ int Ccd(const std::vector<std::string>& args,
   // then the boxes typed.
   CDialog_CCD dialog(&frame);
   frame.RegisterToolDialog(ToolDialogKind::kCcdCorrection, &dialog);
-  dialog.OpenWindow();
-  dialog.OnOpened(photo.name);
+  frame.OpenToolDialogFor(ToolDialogKind::kCcdCorrection, photo.name);
   frame.DispatchPick(photo.name, topX, topY);
   dialog.OnLockClicked(CDialog_CCD::kTop);
   frame.DispatchPick(photo.name, bottomX, bottomY);
@@ -775,6 +782,103 @@ int Ccd(const std::vector<std::string>& args,
     if (!saved.saved) {
       return kCliFileError;
     }
+  }
+  return kCliSuccess;
+}
+
+int Figure(const std::vector<std::string>& args,
+           ImagePort* images,
+           std::ostream& out,
+           std::ostream& err) {
+  std::optional<std::string> origin, extent, rotation, points, record;
+  const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--origin", &origin},
+                                                                        {"--extent", &extent},
+                                                                        {"--rotation", &rotation},
+                                                                        {"--points", &points},
+                                                                        {"--record", &record}};
+  std::vector<std::string> rest;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+      break;
+    }
+    bool taken = false;
+    for (const auto& [name, value] : valued) {
+      if (args[k] == name) {
+        if (k + 1 >= args.size()) {
+          return UsageError(err, args[k] + " needs a value");
+        }
+        *value = args[++k];
+        taken = true;
+      }
+    }
+    if (!taken) {
+      rest.push_back(args[k]);
+    }
+  }
+  const Arguments parsed = Parse(rest, 0, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (!origin || !extent) {
+    return UsageError(err, "figure needs --origin and --extent");
+  }
+  // The nine texts typed into the fields, three per row.
+  std::vector<std::string> typed;
+  for (const std::string& row : {*origin, *extent, rotation.value_or("0,0,0")}) {
+    const std::vector<std::string> fields = SplitFields(row);
+    if (fields.size() != 3) {
+      return UsageError(err, "--origin, --extent and --rotation need X,Y,Z");
+    }
+    typed.insert(typed.end(), fields.begin(), fields.end());
+  }
+  if (parsed.files.empty()) {
+    return UsageError(err, "figure needs at least one SHOT.txt");
+  }
+
+  StreamMessagePort messages(&err);
+  NoWindowsFrame windows;
+  MainFramePorts ports;
+  ports.messages = &messages;
+  ports.frame = &windows;
+  CMainFrameState frame(ports);
+  std::vector<OpenedPhoto> opened;
+  const int openResult = OpenPhotos(parsed.files, frame.store(), images, &messages, &opened);
+  if (openResult != kCliSuccess) {
+    return openResult;
+  }
+  const std::string& current = opened.front().name;
+  if (points && !OpenSurveyResult(*points, current, frame.store(), &messages)) {
+    return kCliFileError;
+  }
+
+  CDialog_METRY2 dialog(&frame);
+  frame.RegisterToolDialog(ToolDialogKind::kSetting, &dialog);
+  frame.OpenToolDialogFor(ToolDialogKind::kSetting, current);
+  for (int field = 0; field < CDialog_METRY2::kFieldCount; ++field) {
+    dialog.SetFieldText(field, typed[static_cast<std::size_t>(field)]);
+  }
+  dialog.OnDrawClicked();
+  const bool recorded = !record || dialog.OnRecordClicked();
+  frame.RegisterToolDialog(ToolDialogKind::kSetting, nullptr);
+
+  auto setting = std::make_unique<CoordinateSetting>();
+  std::string lines;
+  for (const OpenedPhoto& photo : opened) {
+    frame.store()->GetCoordinateSetting(photo.name, setting.get());
+    for (int k = 0; k < setting->markCount; ++k) {
+      const PhotoMark& mark = setting->marks[static_cast<std::size_t>(k)];
+      AppendFormat(&lines, "%s,%i,%i,%i\n", photo.name.c_str(), k, mark.imageX, mark.imageY);
+    }
+  }
+  out << lines;
+  // 記録 refused (too many points, or the store refused them); the transform message alone
+  // lets the recording go on.
+  if (!recorded) {
+    return kCliRefused;
+  }
+  if (record && !SaveSurveyResult(*record, current, frame.store(), &messages)) {
+    return kCliFileError;
   }
   return kCliSuccess;
 }
@@ -808,6 +912,9 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "ccd") {
     return Ccd(args, images, registry, out, err);
+  }
+  if (command == "figure") {
+    return Figure(args, images, out, err);
   }
   return UsageError(err, "unknown command " + command);
 }

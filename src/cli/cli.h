@@ -23,6 +23,8 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf
 //   measure [--mode point|distance|area] [--record OUT.csv] PICKS.csv SHOT.txt [SHOT.txt ...]
 //   ccd [--focal MM] --staff METRES --distance METRES --top X,Y --bottom X,Y [--register] SHOT.txt
+//   figure --origin X,Y,Z --extent X,Y,Z [--rotation X,Y,Z] [--points IN.csv] [--record OUT.csv]
+//          SHOT.txt [SHOT.txt ...]
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -38,7 +40,10 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // ccd runs the CCD size correction dialog: the top end picked and locked, the bottom end picked,
 // the boxes typed, then 計算 (or ﾚｼﾞｽﾄﾘに記録 with --register, which also saves SHOT.txt as
 // "上書き保存" does and writes the default camera to `registry`); the two result boxes go to
-// `out` joined by ",". Texts
+// `out` joined by ",". figure runs the coordinate setting dialog on the photos (the first is the
+// current one): --points opens a survey result file first, the nine values are typed and 描画
+// pressed; every photo's corner marks go to `out` as "NAME,k,imageX,imageY"; --record presses
+// 記録 and saves the recorded points as a survey result file. Texts
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo

@@ -159,7 +159,8 @@ TEST_F(CliFixture, HelpListsTheCommands) {
                               "project",
                               "dxf",
                               "measure [--mode point|distance|area]",
-                              "ccd [--focal MM] --staff METRES --distance METRES"}) {
+                              "ccd [--focal MM] --staff METRES --distance METRES",
+                              "figure --origin X,Y,Z --extent X,Y,Z"}) {
     EXPECT_NE(run.out.find(std::string("\n  ") + command), std::string::npos) << command;
   }
   EXPECT_EQ(run.err, "");
@@ -177,6 +178,8 @@ TEST_F(CliFixture, BadCommandLinesAreRefusedWithTheUsage) {
       {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "a.txt"},
       {"ccd", "--staff", "2", "--distance", "10", "--top", "1.5,2", "--bottom", "3,4", "a.txt"},
       {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "--bottom", "3,4"},
+      {"figure", "--origin", "0,0,1.5", "a.txt"},
+      {"figure", "--origin", "0,0", "--extent", "1,1,1", "a.txt"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(line.empty() ? "(none)" : line.back());
@@ -760,6 +763,84 @@ TEST_F(CliCcdFixture, RegisterStoresTheCameraSavesTheFileAndWritesTheDefaultCame
                             "cy0=\"    3.250\""}) {
     EXPECT_NE(settings.find(entry), std::string::npos) << entry << "\n" << settings;
   }
+}
+
+// Two photos of the staff example 2 m apart, both looking along +Y at the figure.
+class CliFigureFixture : public CliCcdFixture {
+ protected:
+  void SetUp() override {
+    CliCcdFixture::SetUp();
+    ShootingInfo info;
+    info.imageName = "staff.bmp";
+    info.values = ReadShot(shot_);
+    info.values.X0 = 2.0;
+    WriteBytes(Path("right.txt"), ShootingInfoText(info));
+  }
+};
+
+TEST_F(CliFigureFixture, PrintsEveryCornerOnEveryPhotoAndRecordsTheBox) {
+  const std::string right = Path("right.txt").string();
+  const CliRun run = Cli({"figure",
+                          "--origin",
+                          "0,0,1.5",
+                          "--extent",
+                          "1,1,1",
+                          "--record",
+                          Path("box.csv").string(),
+                          shot_,
+                          right});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Occurrences(run.out, "\n"), 16);
+  EXPECT_EQ(run.out.rfind("staff.txt,0,", 0), 0u);
+  EXPECT_NE(run.out.find("\nstaff.txt,7,"), std::string::npos);
+  EXPECT_NE(run.out.find("\nright.txt,0,"), std::string::npos);
+  EXPECT_NE(run.out.find("\nright.txt,7,"), std::string::npos);
+  // Each corner sits where the projection of its ground point lies: corner 6 is (1, 1, 2.5).
+  WriteBytes(Path("corner.csv"), "1,1,2.5\n");
+  const CliRun corner = Cli({"project", right, Path("corner.csv").string()});
+  ASSERT_EQ(corner.status, 0);
+  EXPECT_NE(run.out.find("\nright.txt,6," + corner.out), std::string::npos) << corner.out;
+  // The recorded box: eight points and its twelve edges.
+  const std::string box = ReadBytes(Path("box.csv"));
+  EXPECT_EQ(Occurrences(box, "\r\n"), 8);
+  EXPECT_NE(box.find("     1.000,     1.000,     2.500,"), std::string::npos) << box;
+}
+
+TEST_F(CliFigureFixture, RecordingBeyondFiveHundredPointsIsRefused) {
+  std::string survey;
+  for (int k = 0; k < 493; ++k) {
+    survey += "     1.000,     2.000,     3.000,         0\r\n";
+  }
+  WriteBytes(Path("full.csv"), survey);
+  const CliRun run = Cli({"figure",
+                          "--origin",
+                          "0,0,1.5",
+                          "--extent",
+                          "1,1,1",
+                          "--points",
+                          Path("full.csv").string(),
+                          "--record",
+                          Path("out.csv").string(),
+                          shot_});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "記録座標が規定数を超過します！\n");
+  EXPECT_FALSE(fs::exists(Path("out.csv")));
+
+  // A point needs one place more: 494 points.
+  const CliRun point = Cli({"figure",
+                            "--origin",
+                            "0,0,1.5",
+                            "--extent",
+                            "0,0,0",
+                            "--points",
+                            Path("full.csv").string(),
+                            "--record",
+                            Path("out.csv").string(),
+                            shot_});
+  EXPECT_EQ(point.status, 0);
+  EXPECT_EQ(point.out.rfind("staff.txt,0,", 0), 0u);
+  EXPECT_EQ(Occurrences(ReadBytes(Path("out.csv")), "\r\n"), 494);
 }
 
 }  // namespace
