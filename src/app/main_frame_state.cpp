@@ -514,12 +514,15 @@ bool CMainFrameState::OpenShootingInfoFile(const std::string& path) {
 }
 
 void CMainFrameState::OpenToolDialog(ToolDialogKind kind) {
+  OpenToolDialogFor(kind, ActiveTitle());
+}
+
+void CMainFrameState::OpenToolDialogFor(ToolDialogKind kind, const std::string& name) {
   ToolDialog* dialog = toolDialog(kind);
   if (dialog == nullptr) {
     return;
   }
   dialog->OpenWindow();
-  const std::string name = ActiveTitle();
   switch (kind) {
     case ToolDialogKind::kSetting:
       store_->SetAxisSettings(true, name, kAxisAheadOfCamera);

@@ -60,6 +60,7 @@ class CMainFrameState final {
   FileDialogPort* fileDialogs() { return ports_.fileDialogs; }
   WaitCursorPort* waitCursor() { return ports_.waitCursor; }
   MainFramePort* framePort() { return ports_.frame; }
+  SettingsPort* registry() { return ports_.registry; }  // may be null
 
   DisplaySwitches switches;
 
@@ -160,6 +161,9 @@ class CMainFrameState final {
   // 写真標定, 座標計測, 座標設定, 座標管理 and CCDｻｲｽﾞ補正: opens (or activates) the dialog for
   // the active photo with the main-frame steps of each.
   void OpenToolDialog(ToolDialogKind kind);
+  // The same for photo `name` as if its window were the active one (the command line, which has
+  // no windows).
+  void OpenToolDialogFor(ToolDialogKind kind, const std::string& name);
 
   // 座標軸表示: opens the axis display dialog, or closes it when showAxes is set.
   void ToggleAxisDisplay();

@@ -11,12 +11,15 @@
 #include "files/survey_result_file.h"
 #include "platform/analysis_dialog_port.h"
 #include "platform/message_port.h"
+#include "platform/settings_port.h"
+#include "settings/dialog_ccd.h"
 #include "store/data.h"
 #include "store/records.h"
 #include "text/format.h"
 #include "text/parse.h"
 #include "tools/analysis_preconditions.h"
 #include "tools/dialog_metry1.h"
+#include "tools/dialog_metry2.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
 
@@ -52,6 +55,21 @@ constexpr char kUsage[] =
     "      point was not picked; point measures every line alone, distance adds each line\n"
     "      with its distance from the one before, area also closes the sequence with the\n"
     "      last line; --record saves the points as a survey result file\n"
+    "  ccd [--focal MM] --staff METRES --distance METRES --top X,Y --bottom X,Y\n"
+    "      [--register] SHOT.txt\n"
+    "      CCD size correction from a levelling staff --staff metres long, --distance metres\n"
+    "      from the camera's image plane, its ends picked at the whole pixels --top and\n"
+    "      --bottom; prints the size \"width,height\" (mm) as the dialog shows it; --focal\n"
+    "      replaces the photo's focal length (mm); --register stores the focal length and\n"
+    "      the size as the photo's camera, saves SHOT.txt and writes them to the settings as\n"
+    "      the default camera (CAMDAT)\n"
+    "  figure --origin X,Y,Z --extent X,Y,Z [--rotation X,Y,Z] [--points IN.csv]\n"
+    "      [--record OUT.csv] SHOT.txt [...]\n"
+    "      coordinate setting: the figure (a point, line, rectangle or box) with its origin,\n"
+    "      extents (m) and rotation (degrees, default 0,0,0) drawn on the photos (the first\n"
+    "      SHOT.txt is the current photo); prints \"NAME,k,imageX,imageY\" for every photo\n"
+    "      and corner k (from 0); --points first opens a survey result file, --record\n"
+    "      records the corners and saves the recorded points as a survey result file\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -63,7 +81,7 @@ constexpr char kUsage[] =
     "takes its last value.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be read, written or is not valid, 2 the\n"
-    "analysis or the command line was refused.\n";
+    "analysis, the input of a dialog or the command line was refused.\n";
 
 // Writes `text` with every CR LF as one newline.
 void Print(std::ostream& stream, std::string_view text) {
@@ -656,10 +674,220 @@ int Measure(const std::vector<std::string>& args,
   return result;
 }
 
+// "X,Y": two whole numbers, each read as "%i" and nothing after it but blanks.
+bool ParsePixelPair(const std::string& text, int* x, int* y) {
+  const std::vector<std::string> fields = SplitFields(text);
+  if (fields.size() != 2) {
+    return false;
+  }
+  int* values[2] = {x, y};
+  for (std::size_t k = 0; k < 2; ++k) {
+    std::size_t consumed = 0;
+    const std::optional<int> value = ParseInt(fields[k], &consumed);
+    if (!value || !IsBlank(std::string_view(fields[k]).substr(consumed))) {
+      return false;
+    }
+    *values[k] = *value;
+  }
+  return true;
+}
+
+int Ccd(const std::vector<std::string>& args,
+        ImagePort* images,
+        SettingsPort* registry,
+        std::ostream& out,
+        std::ostream& err) {
+  // The options taking a value take the next argument as it is; everything else goes to Parse.
+  std::optional<std::string> focal, staff, distance, top, bottom;
+  const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--focal", &focal},
+                                                                        {"--staff", &staff},
+                                                                        {"--distance", &distance},
+                                                                        {"--top", &top},
+                                                                        {"--bottom", &bottom}};
+  std::vector<std::string> rest;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+      break;
+    }
+    bool taken = false;
+    for (const auto& [name, value] : valued) {
+      if (args[k] == name) {
+        if (k + 1 >= args.size()) {
+          return UsageError(err, args[k] + " needs a value");
+        }
+        *value = args[++k];
+        taken = true;
+      }
+    }
+    if (!taken) {
+      rest.push_back(args[k]);
+    }
+  }
+  const Arguments parsed = Parse(rest, 0, {"--register"});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (!staff || !distance || !top || !bottom) {
+    return UsageError(err, "ccd needs --staff, --distance, --top and --bottom");
+  }
+  int topX = 0, topY = 0, bottomX = 0, bottomY = 0;
+  if (!ParsePixelPair(*top, &topX, &topY) || !ParsePixelPair(*bottom, &bottomX, &bottomY)) {
+    return UsageError(err, "--top and --bottom need whole pixels X,Y");
+  }
+  if (parsed.files.size() != 1) {
+    return UsageError(err, "ccd needs one SHOT.txt");
+  }
+  const bool registering = parsed.Has("--register");
+  if (registering && registry == nullptr) {
+    return UsageError(err, "--register needs the settings store, which this build lacks");
+  }
+
+  StreamMessagePort messages(&err);
+  NoWindowsFrame windows;
+  MainFramePorts ports;
+  ports.messages = &messages;
+  ports.frame = &windows;
+  ports.registry = registering ? registry : nullptr;
+  CMainFrameState frame(ports);
+  std::vector<OpenedPhoto> opened;
+  const int openResult = OpenPhotos(parsed.files, frame.store(), images, &messages, &opened);
+  if (openResult != kCliSuccess) {
+    return openResult;
+  }
+  const OpenedPhoto& photo = opened.front();
+
+  // The dialog as the user drives it: the top end picked and locked, the bottom end picked,
+  // then the boxes typed.
+  CDialog_CCD dialog(&frame);
+  frame.RegisterToolDialog(ToolDialogKind::kCcdCorrection, &dialog);
+  frame.OpenToolDialogFor(ToolDialogKind::kCcdCorrection, photo.name);
+  frame.DispatchPick(photo.name, topX, topY);
+  dialog.OnLockClicked(CDialog_CCD::kTop);
+  frame.DispatchPick(photo.name, bottomX, bottomY);
+  if (focal) {
+    dialog.SetText(CDialog_CCD::kFocal, *focal);
+  }
+  dialog.SetText(CDialog_CCD::kStaffLength, *staff);
+  dialog.SetText(CDialog_CCD::kDistance, *distance);
+  const bool done = registering ? dialog.OnRegistryClicked() : dialog.OnCalculateClicked();
+  frame.RegisterToolDialog(ToolDialogKind::kCcdCorrection, nullptr);
+  if (!done) {
+    return kCliRefused;
+  }
+  out << dialog.Text(CDialog_CCD::kWidth) << ',' << dialog.Text(CDialog_CCD::kHeight) << '\n';
+  if (registering) {
+    const SaveShootingInfoResult saved =
+        SaveShootingInfo(photo.path, photo.name, photo.imagePath, frame.store(), &messages);
+    if (!saved.saved) {
+      return kCliFileError;
+    }
+  }
+  return kCliSuccess;
+}
+
+int Figure(const std::vector<std::string>& args,
+           ImagePort* images,
+           std::ostream& out,
+           std::ostream& err) {
+  std::optional<std::string> origin, extent, rotation, points, record;
+  const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--origin", &origin},
+                                                                        {"--extent", &extent},
+                                                                        {"--rotation", &rotation},
+                                                                        {"--points", &points},
+                                                                        {"--record", &record}};
+  std::vector<std::string> rest;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+      break;
+    }
+    bool taken = false;
+    for (const auto& [name, value] : valued) {
+      if (args[k] == name) {
+        if (k + 1 >= args.size()) {
+          return UsageError(err, args[k] + " needs a value");
+        }
+        *value = args[++k];
+        taken = true;
+      }
+    }
+    if (!taken) {
+      rest.push_back(args[k]);
+    }
+  }
+  const Arguments parsed = Parse(rest, 0, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (!origin || !extent) {
+    return UsageError(err, "figure needs --origin and --extent");
+  }
+  // The nine texts typed into the fields, three per row.
+  std::vector<std::string> typed;
+  for (const std::string& row : {*origin, *extent, rotation.value_or("0,0,0")}) {
+    const std::vector<std::string> fields = SplitFields(row);
+    if (fields.size() != 3) {
+      return UsageError(err, "--origin, --extent and --rotation need X,Y,Z");
+    }
+    typed.insert(typed.end(), fields.begin(), fields.end());
+  }
+  if (parsed.files.empty()) {
+    return UsageError(err, "figure needs at least one SHOT.txt");
+  }
+
+  StreamMessagePort messages(&err);
+  NoWindowsFrame windows;
+  MainFramePorts ports;
+  ports.messages = &messages;
+  ports.frame = &windows;
+  CMainFrameState frame(ports);
+  std::vector<OpenedPhoto> opened;
+  const int openResult = OpenPhotos(parsed.files, frame.store(), images, &messages, &opened);
+  if (openResult != kCliSuccess) {
+    return openResult;
+  }
+  const std::string& current = opened.front().name;
+  if (points && !OpenSurveyResult(*points, current, frame.store(), &messages)) {
+    return kCliFileError;
+  }
+
+  CDialog_METRY2 dialog(&frame);
+  frame.RegisterToolDialog(ToolDialogKind::kSetting, &dialog);
+  frame.OpenToolDialogFor(ToolDialogKind::kSetting, current);
+  for (int field = 0; field < CDialog_METRY2::kFieldCount; ++field) {
+    dialog.SetFieldText(field, typed[static_cast<std::size_t>(field)]);
+  }
+  dialog.OnDrawClicked();
+  const bool recorded = !record || dialog.OnRecordClicked();
+  frame.RegisterToolDialog(ToolDialogKind::kSetting, nullptr);
+
+  auto setting = std::make_unique<CoordinateSetting>();
+  std::string lines;
+  for (const OpenedPhoto& photo : opened) {
+    frame.store()->GetCoordinateSetting(photo.name, setting.get());
+    for (int k = 0; k < setting->markCount; ++k) {
+      const PhotoMark& mark = setting->marks[static_cast<std::size_t>(k)];
+      AppendFormat(&lines, "%s,%i,%i,%i\n", photo.name.c_str(), k, mark.imageX, mark.imageY);
+    }
+  }
+  out << lines;
+  // 記録 refused (too many points, or the store refused them); the transform message alone
+  // lets the recording go on.
+  if (!recorded) {
+    return kCliRefused;
+  }
+  if (record && !SaveSurveyResult(*record, current, frame.store(), &messages)) {
+    return kCliFileError;
+  }
+  return kCliSuccess;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
+           SettingsPort* registry,
            std::ostream& out,
            std::ostream& err) {
   if (args.empty()) {
@@ -681,6 +909,12 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "measure") {
     return Measure(args, images, out, err);
+  }
+  if (command == "ccd") {
+    return Ccd(args, images, registry, out, err);
+  }
+  if (command == "figure") {
+    return Figure(args, images, out, err);
   }
   return UsageError(err, "unknown command " + command);
 }

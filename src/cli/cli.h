@@ -7,6 +7,7 @@
 namespace tavrix {
 
 class ImagePort;
+class SettingsPort;
 
 // Exit codes of tavrix-cli.
 inline constexpr int kCliSuccess = 0;
@@ -21,6 +22,9 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   project SHOT.txt POINTS.csv
 //   dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf
 //   measure [--mode point|distance|area] [--record OUT.csv] PICKS.csv SHOT.txt [SHOT.txt ...]
+//   ccd [--focal MM] --staff METRES --distance METRES --top X,Y --bottom X,Y [--register] SHOT.txt
+//   figure --origin X,Y,Z --extent X,Y,Z [--rotation X,Y,Z] [--points IN.csv] [--record OUT.csv]
+//          SHOT.txt [SHOT.txt ...]
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -32,13 +36,22 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // coordinate measurement dialog: the photos are registered in argument order (camera No. =
 // position), each line of PICKS.csv is picked on them, the first photo picked last, and a
 // button pressed (座標計測, 距離計測, or 面積計測 for the last line of an area); the report
-// goes to `out`; --record presses 記録 and saves the recorded points as a survey result file. Texts
+// goes to `out`; --record presses 記録 and saves the recorded points as a survey result file.
+// ccd runs the CCD size correction dialog: the top end picked and locked, the bottom end picked,
+// the boxes typed, then 計算 (or ﾚｼﾞｽﾄﾘに記録 with --register, which also saves SHOT.txt as
+// "上書き保存" does and writes the default camera to `registry`); the two result boxes go to
+// `out` joined by ",". figure runs the coordinate setting dialog on the photos (the first is the
+// current one): --points opens a survey result file first, the nine values are typed and 描画
+// pressed; every photo's corner marks go to `out` as "NAME,k,imageX,imageY"; --record presses
+// 記録 and saves the recorded points as a survey result file. Texts
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
 // @param args    the arguments after the program name
-// @param images  reads the image size of each photo
+// @param images    reads the image size of each photo
+// @param registry  the per-user settings ccd --register writes; null: --register is refused
 // @return kCliSuccess, kCliFileError or kCliRefused
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
+           SettingsPort* registry,
            std::ostream& out,
            std::ostream& err);
 

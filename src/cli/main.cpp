@@ -3,6 +3,7 @@
 
 #ifdef TAVRIX_CLI_QT_IMAGES
 #include "platform/qt/qt_image_port.h"
+#include "platform/qt/qt_settings_port.h"
 #else
 #include "cli/header_image_port.h"
 #endif
@@ -14,9 +15,12 @@
 int main(int argc, char* argv[]) {
 #ifdef TAVRIX_CLI_QT_IMAGES
   tavrix::QtImagePort images;
+  tavrix::QtSettingsPort registry;  // the program's own per-user settings
+  tavrix::SettingsPort* settings = &registry;
 #else
   tavrix::HeaderImagePort images;
+  tavrix::SettingsPort* settings = nullptr;  // no settings store without Qt
 #endif
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return tavrix::RunCli(args, &images, std::cout, std::cerr);
+  return tavrix::RunCli(args, &images, settings, std::cout, std::cerr);
 }

@@ -94,7 +94,9 @@ class CliFixture : public ::testing::Test {
 
   // Runs tavrix-cli with `arguments` (each quoted) and collects its output and exit status.
   CliRun Cli(const std::vector<std::string>& arguments) const {
-    std::string command = std::string("'") + TAVRIX_CLI_PATH + "'";
+    // The settings the program keeps per user go to the folder, never to the user's own.
+    std::string command =
+        "XDG_CONFIG_HOME='" + Path("config").string() + "' '" + std::string(TAVRIX_CLI_PATH) + "'";
     for (const std::string& argument : arguments) {
       command += " '" + argument + "'";
     }
@@ -156,7 +158,9 @@ TEST_F(CliFixture, HelpListsTheCommands) {
                               "orient relative --base METRES --elevation DEGREES",
                               "project",
                               "dxf",
-                              "measure [--mode point|distance|area]"}) {
+                              "measure [--mode point|distance|area]",
+                              "ccd [--focal MM] --staff METRES --distance METRES",
+                              "figure --origin X,Y,Z --extent X,Y,Z"}) {
     EXPECT_NE(run.out.find(std::string("\n  ") + command), std::string::npos) << command;
   }
   EXPECT_EQ(run.err, "");
@@ -171,6 +175,11 @@ TEST_F(CliFixture, BadCommandLinesAreRefusedWithTheUsage) {
       {"orient", "relative", "--base", "1", "a.txt", "b.txt"},
       {"orient", "relative", "a.txt", "b.txt", "--base"},
       {"dxf", "--faces=2", "a.csv", "b.dxf"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "a.txt"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1.5,2", "--bottom", "3,4", "a.txt"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "--bottom", "3,4"},
+      {"figure", "--origin", "0,0,1.5", "a.txt"},
+      {"figure", "--origin", "0,0", "--extent", "1,1,1", "a.txt"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(line.empty() ? "(none)" : line.back());
@@ -643,6 +652,209 @@ TEST_F(CliMeasureFixture, RefusesBadPicksAndPointsSeenOnOnePhoto) {
       Cli({"measure", "--mode", "area", Path("single.csv").string(), left_, right_});
   EXPECT_EQ(twoPointArea.status, 2);
   EXPECT_EQ(twoPointArea.err, "tavrix-cli: an area needs at least three points\n");
+}
+
+// The staff example: a 3000 x 2000 photo with f 6.5 and a CCD of 7.066 x 5.3 mm.
+class CliCcdFixture : public CliFixture {
+ protected:
+  void SetUp() override {
+    CliFixture::SetUp();
+    WriteBytes(Path("staff.bmp"), Bitmap(3000, 2000));
+    ShootingInfo info;
+    info.imageName = "staff.bmp";
+    info.values.cf = 6.5;
+    info.values.cw = 7.066;
+    info.values.ch = 5.3;
+    info.values.cx0 = 3.533;
+    info.values.cy0 = 2.65;
+    info.values.Y0 = -15.0;
+    info.values.Z0 = 1.5;
+    info.values.omega = -90.0;
+    WriteBytes(Path("staff.txt"), ShootingInfoText(info));
+    shot_ = Path("staff.txt").string();
+  }
+
+  CliRun Ccd(const std::vector<std::string>& options) const {
+    std::vector<std::string> arguments = {"ccd"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(shot_);
+    return Cli(arguments);
+  }
+
+  // The per-user settings file the program reads its default camera from.
+  std::string Settings() const {
+    return ReadBytes(Path("config") / "Local AppWizard-Generated Applications" / "Tavrix.conf");
+  }
+
+  std::string shot_;
+};
+
+TEST_F(CliCcdFixture, PrintsTheSizeOfAnyStaffWithLengthAndChangesNothing) {
+  const std::string before = ReadBytes(shot_);
+  const std::vector<std::string> base = {"--staff", "2.0", "--distance", "10.0065"};
+  const struct {
+    const char* top;
+    const char* bottom;
+  } staffs[] = {{"100,50", "340,370"}, {"100,50", "100,450"}, {"0,0", "240,320"}};
+  for (const auto& staff : staffs) {
+    SCOPED_TRACE(staff.bottom);
+    std::vector<std::string> options = base;
+    options.insert(options.end(), {"--top", staff.top, "--bottom", staff.bottom});
+    const CliRun run = Ccd(options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "    9.750,    6.500\n");
+    EXPECT_EQ(run.err, "");
+  }
+  // --focal replaces the photo's focal length: g = 10 - 0.013, twice the size.
+  const CliRun focal = Ccd({"--focal",
+                            "13",
+                            "--staff",
+                            "2",
+                            "--distance",
+                            "10.013",
+                            "--top",
+                            "100,50",
+                            "--bottom",
+                            "340,370"});
+  EXPECT_EQ(focal.status, 0);
+  EXPECT_EQ(focal.out, "   19.500,   13.000\n");
+  EXPECT_EQ(ReadBytes(shot_), before);
+  EXPECT_EQ(Settings(), "");
+}
+
+TEST_F(CliCcdFixture, RefusalsShowTheDialogsMessageAndChangeNothing) {
+  const std::string before = ReadBytes(shot_);
+  const std::vector<std::vector<std::string>> lines = {
+      {"--staff", "2", "--distance", "10.0065", "--top", "100,50", "--bottom", "100,50"},
+      {"--staff", "2", "--distance", "0.0065", "--top", "100,50", "--bottom", "340,370"},
+      {"--staff", "abc", "--distance", "10", "--top", "100,50", "--bottom", "340,370"},
+      {"--focal", "nan", "--staff", "2", "--distance", "10", "--top", "1,5", "--bottom", "3,4"},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line[1] + " " + line[3]);
+    for (const bool registering : {false, true}) {
+      std::vector<std::string> options = line;
+      if (registering) {
+        options.push_back("--register");
+      }
+      const CliRun run = Ccd(options);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "入力データーに誤りがあります！\n");
+    }
+  }
+  EXPECT_EQ(ReadBytes(shot_), before);
+  EXPECT_EQ(Settings(), "");
+}
+
+TEST_F(CliCcdFixture, RegisterStoresTheCameraSavesTheFileAndWritesTheDefaultCamera) {
+  const CliRun run = Ccd({"--staff",
+                          "2.0",
+                          "--distance",
+                          "10.0065",
+                          "--top",
+                          "100,50",
+                          "--bottom",
+                          "340,370",
+                          "--register"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "    9.750,    6.500\n");
+  EXPECT_EQ(run.err, "レジストリに記録しました！\n");
+  const PhotoEntry stored = ReadShot(shot_);
+  EXPECT_NEAR(stored.cf, 6.5, 1e-9);
+  EXPECT_NEAR(stored.cw, 9.75, 1e-9);
+  EXPECT_NEAR(stored.ch, 6.5, 1e-9);
+  EXPECT_NEAR(stored.cx0, 4.875, 1e-9);
+  EXPECT_NEAR(stored.cy0, 3.25, 1e-9);
+  EXPECT_NEAR(stored.Y0, -15.0, 1e-9);
+  const std::string settings = Settings();
+  EXPECT_NE(settings.find("[CAMDAT]"), std::string::npos) << settings;
+  // The settings file keeps each value's leading blanks inside quotes.
+  for (const char* entry : {"cf=\"    6.500\"",
+                            "cw=\"    9.750\"",
+                            "ch=\"    6.500\"",
+                            "cx0=\"    4.875\"",
+                            "cy0=\"    3.250\""}) {
+    EXPECT_NE(settings.find(entry), std::string::npos) << entry << "\n" << settings;
+  }
+}
+
+// Two photos of the staff example 2 m apart, both looking along +Y at the figure.
+class CliFigureFixture : public CliCcdFixture {
+ protected:
+  void SetUp() override {
+    CliCcdFixture::SetUp();
+    ShootingInfo info;
+    info.imageName = "staff.bmp";
+    info.values = ReadShot(shot_);
+    info.values.X0 = 2.0;
+    WriteBytes(Path("right.txt"), ShootingInfoText(info));
+  }
+};
+
+TEST_F(CliFigureFixture, PrintsEveryCornerOnEveryPhotoAndRecordsTheBox) {
+  const std::string right = Path("right.txt").string();
+  const CliRun run = Cli({"figure",
+                          "--origin",
+                          "0,0,1.5",
+                          "--extent",
+                          "1,1,1",
+                          "--record",
+                          Path("box.csv").string(),
+                          shot_,
+                          right});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Occurrences(run.out, "\n"), 16);
+  EXPECT_EQ(run.out.rfind("staff.txt,0,", 0), 0u);
+  EXPECT_NE(run.out.find("\nstaff.txt,7,"), std::string::npos);
+  EXPECT_NE(run.out.find("\nright.txt,0,"), std::string::npos);
+  EXPECT_NE(run.out.find("\nright.txt,7,"), std::string::npos);
+  // Each corner sits where the projection of its ground point lies: corner 6 is (1, 1, 2.5).
+  WriteBytes(Path("corner.csv"), "1,1,2.5\n");
+  const CliRun corner = Cli({"project", right, Path("corner.csv").string()});
+  ASSERT_EQ(corner.status, 0);
+  EXPECT_NE(run.out.find("\nright.txt,6," + corner.out), std::string::npos) << corner.out;
+  // The recorded box: eight points and its twelve edges.
+  const std::string box = ReadBytes(Path("box.csv"));
+  EXPECT_EQ(Occurrences(box, "\r\n"), 8);
+  EXPECT_NE(box.find("     1.000,     1.000,     2.500,"), std::string::npos) << box;
+}
+
+TEST_F(CliFigureFixture, RecordingBeyondFiveHundredPointsIsRefused) {
+  std::string survey;
+  for (int k = 0; k < 493; ++k) {
+    survey += "     1.000,     2.000,     3.000,         0\r\n";
+  }
+  WriteBytes(Path("full.csv"), survey);
+  const CliRun run = Cli({"figure",
+                          "--origin",
+                          "0,0,1.5",
+                          "--extent",
+                          "1,1,1",
+                          "--points",
+                          Path("full.csv").string(),
+                          "--record",
+                          Path("out.csv").string(),
+                          shot_});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "記録座標が規定数を超過します！\n");
+  EXPECT_FALSE(fs::exists(Path("out.csv")));
+
+  // A point needs one place more: 494 points.
+  const CliRun point = Cli({"figure",
+                            "--origin",
+                            "0,0,1.5",
+                            "--extent",
+                            "0,0,0",
+                            "--points",
+                            Path("full.csv").string(),
+                            "--record",
+                            Path("out.csv").string(),
+                            shot_});
+  EXPECT_EQ(point.status, 0);
+  EXPECT_EQ(point.out.rfind("staff.txt,0,", 0), 0u);
+  EXPECT_EQ(Occurrences(ReadBytes(Path("out.csv")), "\r\n"), 494);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "store/data.h"
 #include "support/recording_message_port.h"
 #include "support/recording_question_port.h"
+#include "support/recording_settings_port.h"
 
 #include <algorithm>
 #include <deque>
@@ -169,8 +170,8 @@ class RecordingToolDialog final : public ToolDialog {
 };
 
 // A main frame state with fake windows, scripted file dialogs, recording message and question
-// ports (every question answered 保存しない unless scripted) and the six tool dialogs registered
-// as recording fakes (named PONT, AXIS, METRY1, METRY2, METRY3, CCD).
+// ports (every question answered 保存しない unless scripted), an in-memory registry and the six
+// tool dialogs registered as recording fakes (named PONT, AXIS, METRY1, METRY2, METRY3, CCD).
 struct ShellFixture {
   ShellFixture() {
     MainFramePorts ports;
@@ -178,6 +179,7 @@ struct ShellFixture {
     ports.fileDialogs = &files;
     ports.frame = &frame;
     ports.questions = &questions;
+    ports.registry = &registry;
     state = std::make_unique<CMainFrameState>(ports);
     frame.state = state.get();
     const char* const names[] = {"PONT", "AXIS", "METRY1", "METRY2", "METRY3", "CCD"};
@@ -224,6 +226,7 @@ struct ShellFixture {
   RecordingQuestionPort questions;
   ScriptedFileDialogPort files;
   FakeMainFrame frame;
+  RecordingSettingsPort registry;
   std::unique_ptr<CMainFrameState> state;
   std::vector<std::string> toolLog;
   std::vector<std::unique_ptr<RecordingToolDialog>> tools;

@@ -14,8 +14,10 @@
 #include "platform/qt/qt_settings_port.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_wait_cursor_port.h"
+#include "settings/widgets/dialog_ccd_window.h"
 #include "settings/widgets/qt_settings_dialog_port.h"
 #include "tools/widgets/dialog_metry1_window.h"
+#include "tools/widgets/dialog_metry2_window.h"
 #include "tools/widgets/dialog_pont_window.h"
 #include "view/my_tavrix_view.h"
 #include "view/widgets/my_tavrix_view_window.h"
@@ -151,6 +153,8 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
 
   InstallPhotoOrientationDialog(this);
   InstallMeasurementDialog(this);
+  InstallCoordinateSettingDialog(this);
+  InstallCcdCorrectionDialog(this);
 }
 
 CMainFrame::~CMainFrame() {
