@@ -114,7 +114,7 @@ bool CDialog_CCD::Compute(Result* result) {
   std::array<double, kDistance + 1> v{};
   bool valid = true;
   for (int box = kFocal; box <= kDistance; ++box) {
-    const std::optional<double> number = ParseDouble(texts_[static_cast<size_t>(box)]);
+    const std::optional<double> number = ParseTypedDouble(texts_[static_cast<size_t>(box)]);
     valid = valid && number.has_value();
     v[static_cast<size_t>(box)] = number.value_or(0.0);
   }

@@ -234,7 +234,7 @@ bool CDialog_METRY2::OnStepClicked(int id) {
       }
       // A box without a number steps by 0, as the C conversion reads it.
       const double increment =
-          ParseDouble(increments_[static_cast<size_t>(RowOf(field))]).value_or(0.0);
+          ParseTypedDouble(increments_[static_cast<size_t>(RowOf(field))]).value_or(0.0);
       setting.*kValues[field] += direction == 0 ? increment : -increment;
       store->SetCoordinateSetting(currentPhoto_, setting);
       Refresh();
@@ -270,7 +270,7 @@ void CDialog_METRY2::OnDrawClicked() {
     return;
   }
   for (int field = 0; field < kFieldCount; ++field) {
-    const std::optional<double> value = ParseDouble(fields_[static_cast<size_t>(field)]);
+    const std::optional<double> value = ParseTypedDouble(fields_[static_cast<size_t>(field)]);
     if (value) {
       setting.*kValues[field] = *value;
     }

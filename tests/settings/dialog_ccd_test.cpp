@@ -201,6 +201,7 @@ TEST_F(DialogCcdTest, AcceptsAnyStaffWithLengthAndRefusesInputThatGivesNoCamera)
       {"focal length 0", {100, 50}, {340, 370}, CDialog_CCD::kFocal, "0", false, nullptr},
       {"focal length nan", {100, 50}, {340, 370}, CDialog_CCD::kFocal, "nan", false, nullptr},
       {"focal length inf", {100, 50}, {340, 370}, CDialog_CCD::kFocal, "inf", false, nullptr},
+      {"distance 1e308", {100, 50}, {340, 370}, CDialog_CCD::kDistance, "1e308", false, nullptr},
       {"size below 0.001 mm",
        {100, 50},
        {340, 370},

@@ -249,6 +249,19 @@ TEST_F(DialogMetry2Test, StepsAndKeysMoveTheFigureOnEveryPhotoWithoutRounding) {
   dialog_->OnDrawClicked();
   EXPECT_EQ(Setting("left").originX, 10.1234 + 1.0 - 1.0);
   EXPECT_EQ(Setting("left").originY, 7.0);
+
+  // A typed value that is not finite, or too large to compute with, counts as no number: 描画
+  // keeps the stored value and a step moves by 0.
+  for (const char* typed : {"inf", "nan", "1e308"}) {
+    SCOPED_TRACE(typed);
+    dialog_->SetFieldText(CDialog_METRY2::kOriginY, typed);
+    dialog_->OnDrawClicked();
+    EXPECT_EQ(Setting("left").originY, 7.0);
+    const double originX = Setting("left").originX;  // as 描画 read it from its box
+    dialog_->SetIncrementText(0, typed);
+    ASSERT_TRUE(dialog_->OnStepClicked(1018));  // 増 origin X
+    EXPECT_EQ(Setting("left").originX, originX);
+  }
 }
 
 TEST_F(DialogMetry2Test, EraseHidesTheFigureUntilDrawnAgainAndCloseKeepsIt) {
