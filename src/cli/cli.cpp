@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -218,6 +219,39 @@ Arguments Parse(const std::vector<std::string>& args,
 int UsageError(std::ostream& err, const std::string& reason) {
   err << "tavrix-cli: " << reason << "\n\n" << kUsage;
   return kCliRefused;
+}
+
+// An option that takes the next argument as its value, whatever that looks like.
+struct ValuedOption {
+  const char* name;
+  std::optional<std::string>* value;
+};
+
+// Takes the valued `options` out of args[1..] (a repeated option keeps its last value) and puts
+// every other argument, and "--" with everything after it, into *rest for Parse. Returns false,
+// with the option's name in *missing, when a valued option is the last argument.
+bool TakeValuedOptions(const std::vector<std::string>& args,
+                       std::initializer_list<ValuedOption> options,
+                       std::vector<std::string>* rest,
+                       std::string* missing) {
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--") {
+      rest->insert(rest->end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+      return true;
+    }
+    const auto option = std::find_if(
+        options.begin(), options.end(), [&](const ValuedOption& o) { return args[k] == o.name; });
+    if (option == options.end()) {
+      rest->push_back(args[k]);
+      continue;
+    }
+    if (k + 1 >= args.size()) {
+      *missing = args[k];
+      return false;
+    }
+    *option->value = args[++k];
+  }
+  return true;
 }
 
 // The store with its engine, as the main frame creates them.
@@ -536,25 +570,15 @@ int Measure(const std::vector<std::string>& args,
             ImagePort* images,
             std::ostream& out,
             std::ostream& err) {
-  // --mode and --record take the next argument; everything else goes to Parse.
-  std::string mode = "point";
+  std::optional<std::string> modeOption;
   std::optional<std::string> recordPath;
   std::vector<std::string> rest;
-  for (std::size_t k = 1; k < args.size(); ++k) {
-    if (args[k] == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
-      break;
-    }
-    if (args[k] == "--mode" || args[k] == "--record") {
-      if (k + 1 >= args.size()) {
-        return UsageError(err, args[k] + " needs a value");
-      }
-      (args[k] == "--mode" ? mode : recordPath.emplace()) = args[k + 1];
-      ++k;
-      continue;
-    }
-    rest.push_back(args[k]);
+  std::string missing;
+  if (!TakeValuedOptions(
+          args, {{"--mode", &modeOption}, {"--record", &recordPath}}, &rest, &missing)) {
+    return UsageError(err, missing + " needs a value");
   }
+  const std::string mode = modeOption.value_or("point");
   const Arguments parsed = Parse(rest, 0, {});
   if (!parsed.error.empty()) {
     return UsageError(err, parsed.error);
@@ -697,32 +721,18 @@ int Ccd(const std::vector<std::string>& args,
         SettingsPort* registry,
         std::ostream& out,
         std::ostream& err) {
-  // The options taking a value take the next argument as it is; everything else goes to Parse.
   std::optional<std::string> focal, staff, distance, top, bottom;
-  const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--focal", &focal},
-                                                                        {"--staff", &staff},
-                                                                        {"--distance", &distance},
-                                                                        {"--top", &top},
-                                                                        {"--bottom", &bottom}};
   std::vector<std::string> rest;
-  for (std::size_t k = 1; k < args.size(); ++k) {
-    if (args[k] == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
-      break;
-    }
-    bool taken = false;
-    for (const auto& [name, value] : valued) {
-      if (args[k] == name) {
-        if (k + 1 >= args.size()) {
-          return UsageError(err, args[k] + " needs a value");
-        }
-        *value = args[++k];
-        taken = true;
-      }
-    }
-    if (!taken) {
-      rest.push_back(args[k]);
-    }
+  std::string missing;
+  if (!TakeValuedOptions(args,
+                         {{"--focal", &focal},
+                          {"--staff", &staff},
+                          {"--distance", &distance},
+                          {"--top", &top},
+                          {"--bottom", &bottom}},
+                         &rest,
+                         &missing)) {
+    return UsageError(err, missing + " needs a value");
   }
   const Arguments parsed = Parse(rest, 0, {"--register"});
   if (!parsed.error.empty()) {
@@ -791,30 +801,17 @@ int Figure(const std::vector<std::string>& args,
            std::ostream& out,
            std::ostream& err) {
   std::optional<std::string> origin, extent, rotation, points, record;
-  const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--origin", &origin},
-                                                                        {"--extent", &extent},
-                                                                        {"--rotation", &rotation},
-                                                                        {"--points", &points},
-                                                                        {"--record", &record}};
   std::vector<std::string> rest;
-  for (std::size_t k = 1; k < args.size(); ++k) {
-    if (args[k] == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
-      break;
-    }
-    bool taken = false;
-    for (const auto& [name, value] : valued) {
-      if (args[k] == name) {
-        if (k + 1 >= args.size()) {
-          return UsageError(err, args[k] + " needs a value");
-        }
-        *value = args[++k];
-        taken = true;
-      }
-    }
-    if (!taken) {
-      rest.push_back(args[k]);
-    }
+  std::string missing;
+  if (!TakeValuedOptions(args,
+                         {{"--origin", &origin},
+                          {"--extent", &extent},
+                          {"--rotation", &rotation},
+                          {"--points", &points},
+                          {"--record", &record}},
+                         &rest,
+                         &missing)) {
+    return UsageError(err, missing + " needs a value");
   }
   const Arguments parsed = Parse(rest, 0, {});
   if (!parsed.error.empty()) {
