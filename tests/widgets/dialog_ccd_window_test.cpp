@@ -3,12 +3,12 @@
 #include "settings/widgets/dialog_ccd_window.h"
 
 #include "app/main_frame_state.h"
+#include "support/qt_test_application.h"
 #include "support/shell_fakes.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,23 +17,8 @@
 namespace tavrix {
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "dialog_ccd_window_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    QStandardPaths::setTestModeEnabled(true);
-    return new QApplication(argc, argv);
-  }();
-  (void)application;
-}
-
-template <typename T>
-T* Child(QWidget* window, const QString& name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
+using support::Child;
+using support::EnsureApplication;
 
 std::string TextOf(QWidget* window, int id) {
   return Child<QLineEdit>(window, QStringLiteral("box%1").arg(id))->text().toStdString();

@@ -4,6 +4,7 @@
 
 #include "app/main_frame_state.h"
 #include "store/data.h"
+#include "support/qt_test_application.h"
 #include "support/shell_fakes.h"
 #include "support/stereo_pair.h"
 
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,23 +21,8 @@
 namespace tavrix {
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "dialog_metry2_window_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    QStandardPaths::setTestModeEnabled(true);
-    return new QApplication(argc, argv);
-  }();
-  (void)application;
-}
-
-template <typename T>
-T* Child(QWidget* window, const QString& name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
+using support::Child;
+using support::EnsureApplication;
 
 TEST(DialogMetry2Window, KeysInAFocusedFieldStepTheOriginAndEnterDoesNothing) {
   EnsureApplication();
