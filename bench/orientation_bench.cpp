@@ -1,6 +1,7 @@
 // Costs of the orientations: the simultaneous adjustment at the largest size the store admits,
 // against the plain dense baseline (full evaluations, unblocked Householder pass) in the same run;
-// single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene.
+// single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene; the
+// residual table of the largest simultaneous problem against its solve.
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
 #include "engine/simultaneous_residuals.h"
@@ -12,9 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrix {
@@ -74,6 +77,8 @@ const WorstCase& TheWorstCase() {
 
 // Milliseconds per solve of the baseline once it has run (its fastest repetition); 0 before.
 double baselineMilliseconds = 0.0;
+// The same for the engine's sparse solve.
+double solveMilliseconds = 0.0;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start, benchmark::State& state) {
   const std::chrono::duration<double, std::milli> elapsed =
@@ -121,8 +126,12 @@ void BM_SimultaneousWorstCase(benchmark::State& state) {
         5, problem.names.data(), problem.lists.data(), models.data(), sparse);
     benchmark::DoNotOptimize(models.data());
   }
+  const double milliseconds = MillisecondsSince(start, state);
+  if (sparse && (solveMilliseconds == 0.0 || milliseconds < solveMilliseconds)) {
+    solveMilliseconds = milliseconds;
+  }
   if (baselineMilliseconds > 0.0) {
-    state.counters["speedup"] = baselineMilliseconds / MillisecondsSince(start, state);
+    state.counters["speedup"] = baselineMilliseconds / milliseconds;
   }
   const std::string& report = engine.analysisReport;
   const std::size_t calls = report.find("関数コール数=");
@@ -135,6 +144,52 @@ BENCHMARK(BM_SimultaneousWorstCase)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The residual table of the worst case once it is solved: every observation projected through
+// the solved camera (ProjectToPixel), then the RMS, the marks and the order. "percentOfSolve" is
+// its time against the fastest sparse solve above.
+void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
+  const WorstCase& problem = TheWorstCase();
+  CPhotogrammetry engine(nullptr, nullptr);
+  std::vector<ModelParameters> models = problem.models;
+  std::vector<std::array<double, 3>> ground;
+  engine.SimultaneousAdjustment(
+      5, problem.names.data(), problem.lists.data(), models.data(), true, &ground);
+  std::vector<WorkingPhoto> photos;
+  ReadPhotosInAnalysisOrder(*problem.scene.store, "photo1.jpg", &photos);
+  for (std::size_t p = 0; p < photos.size(); ++p) {
+    CopyExteriorOrientation(models[p], &photos[p].values);
+  }
+  ResidualTable table;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::vector<ObservationResidual> residuals;
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < photos.size(); ++p) {
+      const SimultaneousObservationList& list = problem.lists[p];
+      for (int k = 0; k < list.count; ++k, ++i) {
+        const SimultaneousObservation& o = list.entries[static_cast<std::size_t>(k)];
+        residuals.push_back(MeasureObservation(photos[p].name,
+                                               photos[p].values,
+                                               o.number,
+                                               o.kind,
+                                               o.imageX,
+                                               o.imageY,
+                                               ground[i][0],
+                                               ground[i][1],
+                                               ground[i][2]));
+      }
+    }
+    table = SummariseResiduals(std::move(residuals));
+    benchmark::DoNotOptimize(table.rms);
+  }
+  if (solveMilliseconds > 0.0) {
+    state.counters["percentOfSolve"] = 100.0 * MillisecondsSince(start, state) / solveMilliseconds;
+  }
+  state.counters["observations"] = static_cast<double>(table.observations.size());
+  state.counters["rms"] = table.rms;
+}
+BENCHMARK(BM_ResidualsOfTheWorstCase)->Unit(benchmark::kMicrosecond);
 
 // The sparse solve with the Householder pass kept on one thread, for comparison.
 void BM_SimultaneousWorstCaseOneThread(benchmark::State& state) {
