@@ -164,6 +164,7 @@ void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     std::vector<ObservationResidual> residuals;
+    residuals.reserve(ground.size());
     std::size_t i = 0;
     for (std::size_t p = 0; p < photos.size(); ++p) {
       const SimultaneousObservationList& list = problem.lists[p];

@@ -247,6 +247,7 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
   right.values.kappa = kappa2;
   // Both picks of every pair against the pair's model point, seen by the solved cameras.
   std::vector<ObservationResidual> residuals;
+  residuals.reserve(2 * modelPoints.size());
   const struct {
     const WorkingPhoto* photo;
     const RelativeObservation* list;

@@ -105,6 +105,7 @@ std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
   }
   // Every observation against its photo's solved orientation and its point's solved position.
   std::vector<ObservationResidual> residuals;
+  residuals.reserve(ground.size());
   std::size_t i = 0;
   for (int p = 0; p < P; ++p) {
     for (int k = 0; k < lists[p].count; ++k, ++i) {

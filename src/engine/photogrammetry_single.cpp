@@ -9,6 +9,7 @@
 #include "text/format.h"
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -243,6 +244,7 @@ std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
   // The residuals of the plane-and-height points, the observations every step used.
   std::vector<ObservationResidual> residuals;
   const KindList& list = photo.lists[KindIndex(ControlPointKind::PlaneAndHeight)];
+  residuals.reserve(static_cast<std::size_t>(list.count));
   for (int i = 0; i < list.count; ++i) {
     const ControlPoint& point = photo.points[list.indices[i]];
     residuals.push_back(MeasureObservation(photo.name,
