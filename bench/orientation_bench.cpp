@@ -77,8 +77,6 @@ const WorstCase& TheWorstCase() {
 
 // Milliseconds per solve of the baseline once it has run (its fastest repetition); 0 before.
 double baselineMilliseconds = 0.0;
-// The same for the engine's sparse solve.
-double solveMilliseconds = 0.0;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start, benchmark::State& state) {
   const std::chrono::duration<double, std::milli> elapsed =
@@ -126,12 +124,8 @@ void BM_SimultaneousWorstCase(benchmark::State& state) {
         5, problem.names.data(), problem.lists.data(), models.data(), sparse);
     benchmark::DoNotOptimize(models.data());
   }
-  const double milliseconds = MillisecondsSince(start, state);
-  if (sparse && (solveMilliseconds == 0.0 || milliseconds < solveMilliseconds)) {
-    solveMilliseconds = milliseconds;
-  }
   if (baselineMilliseconds > 0.0) {
-    state.counters["speedup"] = baselineMilliseconds / milliseconds;
+    state.counters["speedup"] = baselineMilliseconds / MillisecondsSince(start, state);
   }
   const std::string& report = engine.analysisReport;
   const std::size_t calls = report.find("関数コール数=");
@@ -145,28 +139,34 @@ BENCHMARK(BM_SimultaneousWorstCase)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The residual table of the worst case once it is solved: every observation projected through
-// the solved camera (ProjectToPixel), then the RMS, the marks and the order. "percentOfSolve" is
-// its time against the fastest sparse solve above.
+// The residual table of the worst case against its solve: each iteration solves the problem
+// as the engine does (sparse columns), then projects every observation through its solved
+// camera (ProjectToPixel) and forms the RMS, the marks and the order. Both are timed in the same
+// iteration, so a busy machine slows both alike; "percentOfSolve" is the residuals' share,
+// "residualMicroseconds" their time per table.
 void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const WorstCase& problem = TheWorstCase();
   CPhotogrammetry engine(nullptr, nullptr);
-  std::vector<ModelParameters> models = problem.models;
-  std::vector<std::array<double, 3>> ground;
-  engine.SimultaneousAdjustment(
-      5, problem.names.data(), problem.lists.data(), models.data(), true, &ground);
-  std::vector<WorkingPhoto> photos;
-  ReadPhotosInAnalysisOrder(*problem.scene.store, "photo1.jpg", &photos);
-  for (std::size_t p = 0; p < photos.size(); ++p) {
-    CopyExteriorOrientation(models[p], &photos[p].values);
-  }
+  std::vector<WorkingPhoto> start;
+  ReadPhotosInAnalysisOrder(*problem.scene.store, "photo1.jpg", &start);
+  std::chrono::duration<double, std::micro> solving{0.0};
+  std::chrono::duration<double, std::micro> residualTime{0.0};
   ResidualTable table;
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
+    std::vector<ModelParameters> models = problem.models;
+    std::vector<std::array<double, 3>> ground;
+    engine.analysisReport.clear();
+    engine.SimultaneousAdjustment(
+        5, problem.names.data(), problem.lists.data(), models.data(), true, &ground);
+    const Clock::time_point solved = Clock::now();
+    std::vector<WorkingPhoto> photos = start;
     std::vector<ObservationResidual> residuals;
     residuals.reserve(ground.size());
     std::size_t i = 0;
     for (std::size_t p = 0; p < photos.size(); ++p) {
+      CopyExteriorOrientation(models[p], &photos[p].values);
       const SimultaneousObservationList& list = problem.lists[p];
       for (int k = 0; k < list.count; ++k, ++i) {
         const SimultaneousObservation& o = list.entries[static_cast<std::size_t>(k)];
@@ -183,14 +183,16 @@ void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
     }
     table = SummariseResiduals(std::move(residuals));
     benchmark::DoNotOptimize(table.rms);
+    solving += solved - begin;
+    residualTime += Clock::now() - solved;
   }
-  if (solveMilliseconds > 0.0) {
-    state.counters["percentOfSolve"] = 100.0 * MillisecondsSince(start, state) / solveMilliseconds;
-  }
+  state.counters["percentOfSolve"] = 100.0 * residualTime.count() / solving.count();
+  state.counters["residualMicroseconds"] =
+      residualTime.count() / static_cast<double>(state.iterations());
   state.counters["observations"] = static_cast<double>(table.observations.size());
   state.counters["rms"] = table.rms;
 }
-BENCHMARK(BM_ResidualsOfTheWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResidualsOfTheWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sparse solve with the Householder pass kept on one thread, for comparison.
 void BM_SimultaneousWorstCaseOneThread(benchmark::State& state) {
