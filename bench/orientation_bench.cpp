@@ -1,6 +1,7 @@
 // Costs of the orientations: the simultaneous adjustment at the largest size the store admits,
 // against the plain dense baseline (full evaluations, unblocked Householder pass) in the same run;
-// single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene.
+// single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene; the
+// residual table of the largest simultaneous problem against its solve.
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
 #include "engine/simultaneous_residuals.h"
@@ -12,9 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrix {
@@ -135,6 +138,61 @@ BENCHMARK(BM_SimultaneousWorstCase)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The residual table of the worst case against its solve: each iteration solves the problem
+// as the engine does (sparse columns), then projects every observation through its solved
+// camera (ProjectToPixel) and forms the RMS, the marks and the order. Both are timed in the same
+// iteration, so a busy machine slows both alike; "percentOfSolve" is the residuals' share,
+// "residualMicroseconds" their time per table.
+void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const WorstCase& problem = TheWorstCase();
+  CPhotogrammetry engine(nullptr, nullptr);
+  std::vector<WorkingPhoto> start;
+  ReadPhotosInAnalysisOrder(*problem.scene.store, "photo1.jpg", &start);
+  std::chrono::duration<double, std::micro> solving{0.0};
+  std::chrono::duration<double, std::micro> residualTime{0.0};
+  ResidualTable table;
+  for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
+    std::vector<ModelParameters> models = problem.models;
+    std::vector<std::array<double, 3>> ground;
+    engine.analysisReport.clear();
+    engine.SimultaneousAdjustment(
+        5, problem.names.data(), problem.lists.data(), models.data(), true, &ground);
+    const Clock::time_point solved = Clock::now();
+    std::vector<WorkingPhoto> photos = start;
+    std::vector<ObservationResidual> residuals;
+    residuals.reserve(ground.size());
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < photos.size(); ++p) {
+      CopyExteriorOrientation(models[p], &photos[p].values);
+      const SimultaneousObservationList& list = problem.lists[p];
+      for (int k = 0; k < list.count; ++k, ++i) {
+        const SimultaneousObservation& o = list.entries[static_cast<std::size_t>(k)];
+        residuals.push_back(MeasureObservation(photos[p].name,
+                                               photos[p].values,
+                                               o.number,
+                                               o.kind,
+                                               o.imageX,
+                                               o.imageY,
+                                               ground[i][0],
+                                               ground[i][1],
+                                               ground[i][2]));
+      }
+    }
+    table = SummariseResiduals(std::move(residuals));
+    benchmark::DoNotOptimize(table.rms);
+    solving += solved - begin;
+    residualTime += Clock::now() - solved;
+  }
+  state.counters["percentOfSolve"] = 100.0 * residualTime.count() / solving.count();
+  state.counters["residualMicroseconds"] =
+      residualTime.count() / static_cast<double>(state.iterations());
+  state.counters["observations"] = static_cast<double>(table.observations.size());
+  state.counters["rms"] = table.rms;
+}
+BENCHMARK(BM_ResidualsOfTheWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sparse solve with the Householder pass kept on one thread, for comparison.
 void BM_SimultaneousWorstCaseOneThread(benchmark::State& state) {

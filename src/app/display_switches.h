@@ -19,6 +19,7 @@ struct DisplaySwitches {
   bool autoActivate = false;        // a photo window activates when the cursor moves over it
   bool showPhotoCentre = false;     // the photo-centre cross (menu 写真中心表示)
   bool connectAxis = false;         // a line from the last recorded point to the axis origin
+  bool showResiduals = false;       // the residual layer (menu 残差表示)
   bool dxfFaces = true;             // DXF export: faces of the connection graph as 3DFACE
   bool dxfLines = true;             // DXF export: connections as LINE
   bool dxfDelaunay = false;         // DXF export: only the Delaunay triangles as 3DFACE

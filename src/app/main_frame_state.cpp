@@ -332,6 +332,9 @@ CommandState CMainFrameState::QueryCommand(int id) const {
     case kCmdShowPhotoCentre:
       state = {registered, switches.showPhotoCentre};
       break;
+    case kCmdShowResiduals:
+      state = {registered, switches.showResiduals};
+      break;
     case kCmdAutoActivate:
       state = {true, switches.autoActivate};
       break;
@@ -426,6 +429,10 @@ bool CMainFrameState::OnCommand(int id) {
       break;
     case kCmdShowPhotoCentre:
       switches.showPhotoCentre = !switches.showPhotoCentre;
+      RedrawAllPhotos();
+      break;
+    case kCmdShowResiduals:
+      switches.showResiduals = !switches.showResiduals;
       RedrawAllPhotos();
       break;
     case kCmdAutoActivate:

@@ -7,6 +7,7 @@
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
 #include "files/line_reader.h"
+#include "files/residual_file.h"
 #include "files/shooting_info_file.h"
 #include "files/survey_result_file.h"
 #include "platform/analysis_dialog_port.h"
@@ -46,6 +47,9 @@ constexpr char kUsage[] =
     "      all photos oriented together, CURRENT.txt first\n"
     "  orient relative --base METRES --elevation DEGREES [--register] LEFT.txt RIGHT.txt\n"
     "      relative orientation of a stereo pair\n"
+    "  orient ... --residuals OUT.csv\n"
+    "      also writes every observation's residual (picked - projected, pixels) as CSV:\n"
+    "      photo,number,kind,imageX,imageY,projectedX,projectedY,dx,dy,length,marked\n"
     "  project SHOT.txt POINTS.csv\n"
     "      the pixel \"imageX,imageY\" of every line \"X,Y,Z\" on the photo (-999,-999: none)\n"
     "  dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf\n"
@@ -130,10 +134,11 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
         out_(out),
         messages_(messages) {}
 
-  int ShowAnalysisResult(const std::string& text) override {
+  int ShowAnalysisResult(const CInfoDialog& dialog) override {
     shown = true;
     messagesAtResult = messages_->count;
-    Print(*out_, text);
+    residuals = dialog.residuals;
+    Print(*out_, dialog.text);
     *out_ << '\n';
     return confirm_ ? CInfoDialog::kRegister : CInfoDialog::kCancel;
   }
@@ -149,6 +154,7 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
   }
 
   bool shown = false;
+  ResidualTable residuals;  // of the result shown
   bool settingsRefused = false;
   // Messages shown before the result: one shown after it means "登録" was refused.
   int messagesAtResult = 0;
@@ -312,22 +318,28 @@ int Orient(const std::vector<std::string>& args,
            ImagePort* images,
            std::ostream& out,
            std::ostream& err) {
-  if (args.size() < 2) {
+  std::optional<std::string> residualsPath;
+  std::vector<std::string> rest;
+  std::string missing;
+  if (!TakeValuedOptions(args, {{"--residuals", &residualsPath}}, &rest, &missing)) {
+    return UsageError(err, missing + " needs a value");
+  }
+  if (rest.empty()) {
     return UsageError(err, "orient needs single, simultaneous or relative");
   }
-  const std::string& mode = args[1];
+  const std::string& mode = rest[0];
   AnalysisSelection selection;
   Arguments parsed;
   std::size_t wantedFiles = 0;  // 0: one or more
   if (mode == "single") {
-    parsed = Parse(args, 2, {"--internal", "--register"});
+    parsed = Parse(rest, 1, {"--internal", "--register"});
     selection.internalOrientation = parsed.Has("--internal");
     wantedFiles = 1;
   } else if (mode == "simultaneous") {
-    parsed = Parse(args, 2, {"--register"});
+    parsed = Parse(rest, 1, {"--register"});
     selection.singlePhotoMode = false;
   } else if (mode == "relative") {
-    parsed = Parse(args, 2, {"--register", "--base", "--elevation"});
+    parsed = Parse(rest, 1, {"--register", "--base", "--elevation"});
     selection.relativeMode = true;
     wantedFiles = 2;
     if (parsed.error.empty() && (!parsed.base || !parsed.elevation)) {
@@ -363,6 +375,14 @@ int Orient(const std::vector<std::string>& args,
   // points, a settings field without a number): the messages say why.
   if (kind == AnalysisKind::kRefused || dialogs.settingsRefused || !dialogs.shown) {
     return kCliRefused;
+  }
+  // The residual table of the result shown, whatever was answered to it.
+  if (residualsPath) {
+    std::string error;
+    if (!WriteFileAtomically(*residualsPath, ResidualCsvText(dialogs.residuals), &error)) {
+      messages.ShowMessage(error);
+      return kCliFileError;
+    }
   }
   // "登録" refused after the report (results that are not finite numbers): nothing was stored.
   if (messages.count > dialogs.messagesAtResult) {

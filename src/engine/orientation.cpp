@@ -92,6 +92,7 @@ bool RegisterOrientation(const OrientationResult& result, const OrientationConte
   for (const WorkingPhoto& photo : result.photos) {
     StoreWorkingPhoto(context.store, photo);
   }
+  StoreResiduals(result, context.store);
   if (!result.recentreAll) {
     RecentreAxes(context.store, result.photos.front().name);
     return true;
@@ -105,6 +106,22 @@ bool RegisterOrientation(const OrientationResult& result, const OrientationConte
     }
   }
   return true;
+}
+
+void StoreResiduals(const OrientationResult& result, CData* store) {
+  const int run = store->NewResidualRun();
+  std::array<ResidualMark, StoreLimits::maxTotalControlPoints> marks;
+  for (const WorkingPhoto& photo : result.photos) {
+    int count = 0;
+    for (const ObservationResidual& r : result.residuals.observations) {
+      if (r.photo != photo.name || count >= StoreLimits::maxTotalControlPoints) {
+        continue;
+      }
+      marks[static_cast<std::size_t>(count++)] = {
+          r.imageX, r.imageY, r.projectedX, r.projectedY, r.marked};
+    }
+    store->SetResiduals(photo.name, run, count, marks.data());
+  }
 }
 
 void RecentreAxes(CData* store, const std::string& name) {
@@ -182,6 +199,8 @@ bool BuildSimultaneousObservations(const CData& store,
       o.number = point.number;
       o.kind = static_cast<ControlPointKind>(kind);
       ImagePlanePosition(photo.values, point, &o.x, &o.y);
+      o.imageX = point.imageX;
+      o.imageY = point.imageY;
       o.X = kFixedCoordinates[kind].x ? point.X : meanX;
       o.Y = kFixedCoordinates[kind].y ? point.Y : meanY;
       o.Z = kFixedCoordinates[kind].z ? point.Z : meanZ;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/orientation_residuals.h"
 #include "engine/photogrammetry.h"
 #include "store/records.h"
 
@@ -39,6 +40,8 @@ struct SimultaneousObservation {
   double X = 0.0;  // ground coordinates (m); an open coordinate holds its start value
   double Y = 0.0;
   double Z = 0.0;
+  int imageX = 0;  // the pick (pixels), for the residuals after the run
+  int imageY = 0;
 };
 
 // The observations of one photo: by kind (PlaneAndHeight ... PassPoint), within a kind by
@@ -53,6 +56,8 @@ struct RelativeObservation {
   int number = 0;  // the pass point's number
   double x = 0.0;  // image-plane coordinates relative to the principal point, distortion removed
   double y = 0.0;  // (mm)
+  int imageX = 0;  // the pick (pixels), for the residuals after the run
+  int imageY = 0;
 };
 
 // One photo's ray of a point measurement.
@@ -105,6 +110,7 @@ struct OrientationResult {
   std::vector<double> solved;        // the solved values; "登録" needs all of them finite
   bool calibrated = false;   // the focal length was solved: "登録" needs it a camera's length
   bool recentreAll = false;  // "登録" re-centres every registered photo's axes, else photos[0]'s
+  ResidualTable residuals;   // every observation the run used, against the solved values
 };
 
 // Reads photo `slot` (or, with slot below 0, the photo named `name`) into *photo and converts
@@ -136,10 +142,14 @@ bool CanRegisterFocalLength(const OrientationContext& context, double cf);
 
 // "登録" of an orientation `result`: refuses, storing nothing, when a solved value is not finite
 // (CanRegisterResults) or a solved focal length is no camera's (CanRegisterFocalLength);
-// otherwise writes every photo of the result back (StoreWorkingPhoto) and re-centres the axes
-// (RecentreAxes) of the first photo, or with recentreAll of every registered photo. Returns
-// whether it stored.
+// otherwise writes every photo of the result back (StoreWorkingPhoto), stores its residuals
+// (StoreResiduals) and re-centres the axes (RecentreAxes) of the first photo, or with
+// recentreAll of every registered photo. Returns whether it stored.
 bool RegisterOrientation(const OrientationResult& result, const OrientationContext& context);
+
+// Hands the residuals of `result` to the store as the residual layer of its photos, one new
+// residual run for all of them (CData::SetResiduals).
+void StoreResiduals(const OrientationResult& result, CData* store);
 
 // Places the coordinate axes of photo `name` at the centroid of its plane-and-height points,
 // all three extensions half their X range, and projects the recorded points onto it again.

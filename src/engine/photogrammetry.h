@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavrix {
 
@@ -11,6 +12,7 @@ class MessagePort;
 struct MeasurementRay;
 struct OrientationContext;
 struct OrientationResult;
+struct PhotoEntry;
 struct RelativeObservation;
 struct RelativePair;
 struct RelativeSettings;
@@ -92,6 +94,19 @@ class CPhotogrammetry final {
                                    int imageWidth,
                                    int imageHeight);
 
+  // Image-plane coordinates (x, y) (mm) as a pixel position with its fractions kept: the
+  // position ConvertImagePosition truncates to whole pixels. Same units and arguments as there.
+  static void ImagePlaneToPixel(double x,
+                                double y,
+                                double cw,
+                                double ch,
+                                double cx0,
+                                double cy0,
+                                int imageWidth,
+                                int imageHeight,
+                                double* pixelX,
+                                double* pixelY);
+
   // ---- Ground-to-image projection ----
 
   // Finds the observed image-plane point (mm) whose corrected position is the collinearity image
@@ -107,6 +122,14 @@ class CPhotogrammetry final {
   // (-999, -999).
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
+
+  // The projection behind GroundToPixel for a photo's values at hand (angles in radians): the
+  // pixel position of ground point (X, Y, Z) with its fractions kept (GroundToImage, then
+  // ImagePlaneToPixel). Returns false, leaving *pixelX and *pixelY alone, when the point has no
+  // pixel: a coordinate that is not finite, or a collinearity image that is not finite or lies
+  // beyond kMaxPixelCoordinate.
+  static bool ProjectToPixel(
+      const PhotoEntry& photo, double X, double Y, double Z, double* pixelX, double* pixelY);
 
   // Rounds to three decimals, halves away from zero: (v * 1000 + 0.5, or - 0.5 below zero) with
   // the fraction discarded towards zero, divided by 1000. Right for every finite v (beyond
@@ -251,11 +274,14 @@ class CPhotogrammetry final {
   // @param models          their twenty values; the other fourteen are read only
   // @param sparseJacobian  form each Jacobian column from the residuals that depend on its
   //                        unknown only (false: full evaluations; the results are the same)
+  // @param ground          when not null, receives the solved ground point (m) of every
+  //                        observation, photos in order and each photo's list in order
   void SimultaneousAdjustment(int P,
                               const std::string* names,
                               const SimultaneousObservationList* lists,
                               ModelParameters* models,
-                              bool sparseJacobian = true);
+                              bool sparseJacobian = true,
+                              std::vector<std::array<double, 3>>* ground = nullptr);
 
   // The stereo pair of the relative orientation: photo `name` on the left, the first other
   // registered photo on the right, their pass points paired by ascending number. Returns false,
@@ -271,7 +297,8 @@ class CPhotogrammetry final {
   // The coplanarity adjustment of phi1, kappa1, omega2, phi2, kappa2 (radians, in/out) with
   // omega1 fixed, for M pairs left[j], right[j] of reduced image coordinates (mm); f1, f2 the
   // focal lengths (mm). Appends its report and the model coordinates of every pair, computed
-  // from the left camera (X0L, Y0L, Z0L) and the base B (m), to analysisReport.
+  // from the left camera (X0L, Y0L, Z0L) and the base B (m), to analysisReport; when
+  // `modelPoints` is not null it receives them too (M entries, m).
   void RelativeAdjustment(double omega1,
                           double* phi1,
                           double* kappa1,
@@ -286,7 +313,8 @@ class CPhotogrammetry final {
                           const RelativeObservation* left,
                           const RelativeObservation* right,
                           double f1,
-                          double f2);
+                          double f2,
+                          std::vector<std::array<double, 3>>* modelPoints = nullptr);
 
   // ---- Point measurement ----
 

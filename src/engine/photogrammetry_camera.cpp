@@ -81,8 +81,27 @@ void CPhotogrammetry::ConvertImagePosition(bool toImagePlane,
     *x = cw / width * *imageX - cx0;
     *y = cy0 - ch / height * *imageY;
   } else {
-    TruncateToPixelPair((cx0 + *x) * width / cw, (cy0 - *y) * height / ch, imageX, imageY);
+    double pixelX = 0.0;
+    double pixelY = 0.0;
+    ImagePlaneToPixel(*x, *y, cw, ch, cx0, cy0, imageWidth, imageHeight, &pixelX, &pixelY);
+    TruncateToPixelPair(pixelX, pixelY, imageX, imageY);
   }
+}
+
+void CPhotogrammetry::ImagePlaneToPixel(double x,
+                                        double y,
+                                        double cw,
+                                        double ch,
+                                        double cx0,
+                                        double cy0,
+                                        int imageWidth,
+                                        int imageHeight,
+                                        double* pixelX,
+                                        double* pixelY) {
+  const double width = static_cast<double>(imageWidth);
+  const double height = static_cast<double>(imageHeight);
+  *pixelX = (cx0 + x) * width / cw;
+  *pixelY = (cy0 - y) * height / ch;
 }
 
 }  // namespace tavrix

@@ -1,6 +1,7 @@
 // Projection of a ground point into a registered photo, read from the store by name.
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
+#include "engine/pixel.h"
 #include "engine/rotation.h"
 #include "store/data.h"
 #include "store/records.h"
@@ -44,35 +45,44 @@ void CPhotogrammetry::GroundToPixel(
   // every photo whenever the points or an orientation change.
   const int slot = store_ == nullptr ? -1 : store_->SlotOf(name);
   PhotoEntry photo;
-  // A ground point without a position has no pixel.
-  const bool finite = std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z);
-  if (!finite || slot < 0 || store_->GetPhoto(slot, nullptr, &photo) == 0) {
+  double pixelX = 0.0;
+  double pixelY = 0.0;
+  if (slot < 0 || store_->GetPhoto(slot, nullptr, &photo) == 0) {
     *imageX = kNoPixel;
     *imageY = kNoPixel;
     return;
   }
   CData::ConvertAngles(
       true, &photo.X0, &photo.Y0, &photo.Z0, &photo.omega, &photo.phi, &photo.kappa);
-  const ModelParameters model = ModelParametersOf(photo);
-  if (!CollinearityImageHasPixel(X, Y, Z, photo)) {
+  if (!ProjectToPixel(photo, X, Y, Z, &pixelX, &pixelY)) {
     *imageX = kNoPixel;
     *imageY = kNoPixel;
     return;
   }
+  TruncateToPixelPair(pixelX, pixelY, imageX, imageY);
+}
+
+bool CPhotogrammetry::ProjectToPixel(
+    const PhotoEntry& photo, double X, double Y, double Z, double* pixelX, double* pixelY) {
+  // A ground point without a position has no pixel.
+  const bool finite = std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z);
+  if (!finite || !CollinearityImageHasPixel(X, Y, Z, photo)) {
+    return false;
+  }
   double x = 0.0;
   double y = 0.0;
-  GroundToImage(X, Y, Z, &x, &y, model);
-  ConvertImagePosition(false,
-                       &x,
-                       &y,
-                       imageX,
-                       imageY,
-                       photo.cw,
-                       photo.ch,
-                       photo.cx0,
-                       photo.cy0,
-                       photo.imageWidth,
-                       photo.imageHeight);
+  GroundToImage(X, Y, Z, &x, &y, ModelParametersOf(photo));
+  ImagePlaneToPixel(x,
+                    y,
+                    photo.cw,
+                    photo.ch,
+                    photo.cx0,
+                    photo.cy0,
+                    photo.imageWidth,
+                    photo.imageHeight,
+                    pixelX,
+                    pixelY);
+  return true;
 }
 
 }  // namespace tavrix

@@ -8,9 +8,12 @@
 #include "store/data.h"
 #include "text/format.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tavrix {
 namespace {
@@ -135,6 +138,8 @@ bool BuildObservations(const WorkingPhoto& photo, RelativeObservation* list, int
                       v.p5 * xb * yb + v.p6 * (xb * xb);
     RelativeObservation& o = list[(*count)++];
     o.number = point.number;
+    o.imageX = point.imageX;
+    o.imageY = point.imageY;
     o.x = xb - dx;
     o.y = yb - dy;
   }
@@ -210,6 +215,7 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
   right.values.Z0 = left.values.Z0;
 
   analysisReport = kTitle + left.name + "\r\n\r\n";
+  std::vector<std::array<double, 3>> modelPoints;
   RelativeAdjustment(omega,
                      &phi1,
                      &kappa1,
@@ -224,7 +230,8 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
                      pair.leftList.data(),
                      pair.rightList.data(),
                      left.values.cf,
-                     right.values.cf);
+                     right.values.cf,
+                     &modelPoints);
 
   OrientationResult result;
   result.report = analysisReport + kExplanationLeft + left.name + kExplanationRight + right.name +
@@ -238,6 +245,29 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
   right.values.omega = omega2;
   right.values.phi = phi2;
   right.values.kappa = kappa2;
+  // Both picks of every pair against the pair's model point, seen by the solved cameras.
+  std::vector<ObservationResidual> residuals;
+  residuals.reserve(2 * modelPoints.size());
+  const struct {
+    const WorkingPhoto* photo;
+    const RelativeObservation* list;
+  } sides[] = {{&left, pair.leftList.data()}, {&right, pair.rightList.data()}};
+  for (const auto& side : sides) {
+    for (int j = 0; j < pair.count; ++j) {
+      const RelativeObservation& o = side.list[j];
+      const std::array<double, 3>& point = modelPoints[static_cast<std::size_t>(j)];
+      residuals.push_back(MeasureObservation(side.photo->name,
+                                             side.photo->values,
+                                             o.number,
+                                             ControlPointKind::PassPoint,
+                                             o.imageX,
+                                             o.imageY,
+                                             point[0],
+                                             point[1],
+                                             point[2]));
+    }
+  }
+  result.residuals = SummariseResiduals(std::move(residuals));
   result.photos.push_back(std::move(left));
   result.photos.push_back(std::move(right));
   return result;
@@ -257,7 +287,8 @@ void CPhotogrammetry::RelativeAdjustment(double omega1,
                                          const RelativeObservation* left,
                                          const RelativeObservation* right,
                                          double f1,
-                                         double f2) {
+                                         double f2,
+                                         std::vector<std::array<double, 3>>* modelPoints) {
   double x[kUnknowns] = {*phi1, *kappa1, *omega2, *phi2, *kappa2};
   CoplanarityResiduals F(omega1, M, left, right, f1, f2);
   const DampedLeastSquaresSummary summary =
@@ -289,6 +320,9 @@ void CPhotogrammetry::RelativeAdjustment(double omega1,
   // Model coordinates: where the left ray meets the right ray in the X-Z projection, with Y the
   // mean of both rays' Y there.
   text += "\r\n\r\n";
+  if (modelPoints != nullptr) {
+    modelPoints->resize(static_cast<std::size_t>(M));
+  }
   const Turn leftTurn(omega1, x[0], x[1]);
   const Turn rightTurn(x[2], x[3], x[4]);
   for (int j = 0; j < M; ++j) {
@@ -300,6 +334,9 @@ void CPhotogrammetry::RelativeAdjustment(double omega1,
     const double X = X0L + lambda1 * a.X;
     const double Y = Y0L + (lambda1 * a.Y + lambda2 * b.Y) / 2.0;
     const double Z = Z0L + lambda1 * a.Z;
+    if (modelPoints != nullptr) {
+      (*modelPoints)[static_cast<std::size_t>(j)] = {X, Y, Z};
+    }
     AppendFormat(
         &text,
         "No.%2i X座標値(ｍ)=%8.6f\r\n      Y座標値(ｍ)=%8.6f\r\n      Z座標値(ｍ)=%8.6f\r\n\r\n",

@@ -8,6 +8,8 @@
 #include "platform/message_port.h"
 #include "store/data.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,7 +93,8 @@ std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
     models[p] = ModelParametersOf(photos[p].values);
   }
   analysisReport = kTitle;
-  SimultaneousAdjustment(P, names.data(), lists.data(), models.data());
+  std::vector<std::array<double, 3>> ground;
+  SimultaneousAdjustment(P, names.data(), lists.data(), models.data(), true, &ground);
 
   OrientationResult result;
   result.report = analysisReport;
@@ -100,6 +103,25 @@ std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
     result.solved.insert(result.solved.end(), models[p].begin(), models[p].end());
     CopyExteriorOrientation(models[p], &photos[p].values);
   }
+  // Every observation against its photo's solved orientation and its point's solved position.
+  std::vector<ObservationResidual> residuals;
+  residuals.reserve(ground.size());
+  std::size_t i = 0;
+  for (int p = 0; p < P; ++p) {
+    for (int k = 0; k < lists[p].count; ++k, ++i) {
+      const SimultaneousObservation& o = lists[p].entries[k];
+      residuals.push_back(MeasureObservation(photos[p].name,
+                                             photos[p].values,
+                                             o.number,
+                                             o.kind,
+                                             o.imageX,
+                                             o.imageY,
+                                             ground[i][0],
+                                             ground[i][1],
+                                             ground[i][2]));
+    }
+  }
+  result.residuals = SummariseResiduals(std::move(residuals));
   result.photos = std::move(photos);
   return result;
 }
@@ -108,7 +130,8 @@ void CPhotogrammetry::SimultaneousAdjustment(int P,
                                              const std::string* names,
                                              const SimultaneousObservationList* lists,
                                              ModelParameters* models,
-                                             bool sparseJacobian) {
+                                             bool sparseJacobian,
+                                             std::vector<std::array<double, 3>>* ground) {
   // The adjustment runs in the frame around the known coordinates; the report prints, and the
   // photos receive, the true coordinates.
   std::vector<SimultaneousObservationList> reducedLists;
@@ -135,6 +158,14 @@ void CPhotogrammetry::SimultaneousAdjustment(int P,
       models[p][kModelX0 + k] = x[6 * p + k];
     }
     frame.RestoreCamera(&models[p]);
+  }
+  if (ground != nullptr) {
+    ground->resize(static_cast<std::size_t>(M / 2));
+    for (int i = 0; i < M / 2; ++i) {
+      std::array<double, 3>& point = (*ground)[static_cast<std::size_t>(i)];
+      F.GroundPointOf(i, x.data(), point.data());
+      frame.Restore(&point[0], &point[1], &point[2]);
+    }
   }
 }
 

@@ -9,8 +9,11 @@
 #include "text/format.h"
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavrix {
 namespace {
@@ -238,6 +241,23 @@ std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
   result.solved.assign(model.begin(), model.end());
   result.calibrated = internalOrientation;
   CopyModelParameters(model, &photo.values);
+  // The residuals of the plane-and-height points, the observations every step used.
+  std::vector<ObservationResidual> residuals;
+  const KindList& list = photo.lists[KindIndex(ControlPointKind::PlaneAndHeight)];
+  residuals.reserve(static_cast<std::size_t>(list.count));
+  for (int i = 0; i < list.count; ++i) {
+    const ControlPoint& point = photo.points[list.indices[i]];
+    residuals.push_back(MeasureObservation(photo.name,
+                                           photo.values,
+                                           point.number,
+                                           ControlPointKind::PlaneAndHeight,
+                                           point.imageX,
+                                           point.imageY,
+                                           point.X,
+                                           point.Y,
+                                           point.Z));
+  }
+  result.residuals = SummariseResiduals(std::move(residuals));
   result.photos.push_back(photo);
   return result;
 }

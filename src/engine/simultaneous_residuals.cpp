@@ -183,15 +183,23 @@ void SimultaneousResiduals::EvaluateObservation(int i,
                                                 const ModelParameters& model,
                                                 const double* x,
                                                 double* r) const {
+  const SimultaneousObservation& o = *observations_[i].values;
+  double ground[3];
+  GroundPointOf(i, x, ground);
+  r[2 * i] = CPhotogrammetry::ResidualX(o.x, o.y, ground[0], ground[1], ground[2], model);
+  r[2 * i + 1] = CPhotogrammetry::ResidualY(o.x, o.y, ground[0], ground[1], ground[2], model);
+}
+
+void SimultaneousResiduals::GroundPointOf(int i, const double* x, double* ground) const {
   const Observation& observation = observations_[i];
   const SimultaneousObservation& o = *observation.values;
-  double ground[3] = {o.X, o.Y, o.Z};
+  ground[0] = o.X;
+  ground[1] = o.Y;
+  ground[2] = o.Z;
   const OpenAxes& open = OpenAxesOf(o.kind);
   for (int a = 0; a < open.count; ++a) {
     ground[open.axes[a]] = x[observation.firstUnknown + a];
   }
-  r[2 * i] = CPhotogrammetry::ResidualX(o.x, o.y, ground[0], ground[1], ground[2], model);
-  r[2 * i + 1] = CPhotogrammetry::ResidualY(o.x, o.y, ground[0], ground[1], ground[2], model);
 }
 
 void SimultaneousResiduals::Evaluate(const double* x, double* residuals) {

@@ -56,6 +56,10 @@ class SimultaneousResiduals final : public ResidualFunction {
   int TableSize(ControlPointKind kind) const;
   int TableNumber(ControlPointKind kind, int entry) const;
 
+  // The ground point (m, in the frame of the observations) of observation `i` (residual order)
+  // with the unknowns `x`: its fixed coordinates and its point's open ones.
+  void GroundPointOf(int i, const double* x, double* ground) const;
+
   void Evaluate(const double* x, double* residuals) override;
   const std::vector<int>* Dependents(int j) const override;
   void EvaluateDependents(int j, const double* x, double* residuals) override;

@@ -29,15 +29,6 @@ constexpr char kImageCopyMessage[] = "画像ファイルをコピーできませ
 constexpr char kSameAsImageMessage[] = "画像ファイルと同じ名前では保存できません！";
 constexpr char kNotShiftJisMessage[] = "ファイル名をShift-JISで書けません！";
 
-// Japanese names of the control point kinds, in kind order, for the reader's messages.
-constexpr const char* kKindNames[kControlPointKindCount] = {"平面標高基準点",
-                                                            "平面基準点",
-                                                            "標高基準点",
-                                                            "基準点X",
-                                                            "基準点XZ",
-                                                            "基準点YZ",
-                                                            "パスポイント"};
-
 // ---- Paths ("/" and "\" both separate folders) ----
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }

@@ -5,6 +5,7 @@
 #include "platform/message_port.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavrix {
 namespace {
@@ -68,6 +69,8 @@ int CData::AddPhoto(const std::string& name, const PhotoEntry& values) {
   photo.values = values;
   photo.controlPointCount = 0;
   for (KindList& list : photo.kindLists) list.count = 0;
+  photo.residualRun = 0;
+  photo.residualCount = 0;
   ++photoCount_;
   return 1;
 }
@@ -81,9 +84,14 @@ int CData::UpdatePhoto(const std::string& name, const PhotoEntry& values) {
   PhotoEntry& stored = photos_[slot].values;
   const int imageWidth = stored.imageWidth;
   const int imageHeight = stored.imageHeight;
+  const PhotoEntry before = stored;
   stored = values;
   stored.imageWidth = imageWidth;
   stored.imageHeight = imageHeight;
+  // Other values are another orientation or camera: the residuals no longer describe it.
+  if (std::memcmp(&before, &stored, sizeof(PhotoEntry)) != 0) {
+    DropResiduals(slot);
+  }
   return 1;
 }
 
@@ -117,6 +125,7 @@ int CData::SlotOf(const std::string& name) const {
 int CData::RemovePhoto(const std::string& name) {
   const int slot = SlotOf(name);
   if (slot < 0) return 0;
+  DropResiduals(slot);
   for (int later = slot + 1; later < photoCount_; ++later) {
     photos_[later - 1] = std::move(photos_[later]);
   }
@@ -182,6 +191,7 @@ int CData::SetControlPoints(const std::string& name,
   photo.controlPointCount = count;
   std::copy(points, points + count, photo.controlPoints.begin());
   photo.kindLists = lists;
+  DropResiduals(slot);
   return 1;
 }
 
@@ -437,6 +447,31 @@ int CData::CloseLinks(bool symmetric, int count, RecordedPoint* points) {
   return 1;
 }
 
+// ---- Residuals of registered orientations ----
+
+int CData::NewResidualRun() { return ++lastResidualRun_; }
+
+int CData::SetResiduals(const std::string& name, int run, int count, const ResidualMark* marks) {
+  const int slot = SlotOf(name);
+  if (slot < 0 || count < 0 || count > StoreLimits::maxTotalControlPoints) return 0;
+  PhotoSlot& photo = photos_[slot];
+  photo.residualRun = run;
+  photo.residualCount = count;
+  std::copy(marks, marks + count, photo.residuals.begin());
+  return 1;
+}
+
+void CData::DropResiduals(int slot) {
+  const int run = photos_[slot].residualRun;
+  if (run == 0) return;
+  for (int other = 0; other < photoCount_; ++other) {
+    if (photos_[other].residualRun == run) {
+      photos_[other].residualRun = 0;
+      photos_[other].residualCount = 0;
+    }
+  }
+}
+
 // ---- Drawing ----
 
 int CData::GetOverlayData(int slot, std::string* name, OverlayData* overlay) const {
@@ -465,6 +500,10 @@ int CData::GetOverlayData(int slot, std::string* name, OverlayData* overlay) con
     drawn.linkCount = recordedPoints_[j].linkCount;
     drawn.links = recordedPoints_[j].links;
   }
+  overlay->residualCount = photo.residualCount;
+  std::copy(photo.residuals.begin(),
+            photo.residuals.begin() + photo.residualCount,
+            overlay->residuals.begin());
   return 1;
 }
 

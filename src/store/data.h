@@ -189,11 +189,24 @@ class CData final {
   // outside 0..maxRecordedPoints or a link count outside 0..maxRecordedLinks.
   int CloseLinks(bool symmetric, int count, RecordedPoint* points);
 
+  // ---- Residuals of registered orientations ----
+
+  // A new run number for SetResiduals: one per registered orientation, never 0.
+  int NewResidualRun();
+
+  // Replaces the residuals of photo `name` by marks[0..count-1], as part of orientation run
+  // `run`. They stay until the run's photos change: registering control points on, or changing
+  // the values of (UpdatePhoto with other values), or removing any photo of the run drops the
+  // residuals of every photo of that run. Refused when `name` is unknown or `count` is outside
+  // 0..maxTotalControlPoints.
+  int SetResiduals(const std::string& name, int run, int count, const ResidualMark* marks);
+
   // ---- Drawing ----
 
   // By slot or name: copies everything a photo view draws into *overlay (control points, axis
   // image points, measurement marks on this photo, coordinate-setting marks, recorded points
-  // with their projected positions on this photo and their links) and, by slot, the name.
+  // with their projected positions on this photo and their links, the residuals of the photo's
+  // last registered orientation) and, by slot, the name.
   int GetOverlayData(int slot, std::string* name, OverlayData* overlay) const;
 
  private:
@@ -215,16 +228,23 @@ class CData final {
     std::array<PhotoMark, StoreLimits::maxMeasurementPoints> measurementMarks{};
     CoordinateSetting coordinateSetting;
     std::array<PixelPair, StoreLimits::maxRecordedPoints> projected{};  // recorded points
+    int residualRun = 0;  // the orientation run the residuals belong to; 0: none
+    int residualCount = 0;
+    std::array<ResidualMark, StoreLimits::maxTotalControlPoints> residuals{};
   };
 
   // Slot addressed by slot or name, or -1.
   int ResolveSlot(int slot, const std::string* name) const;
+
+  // Drops the residuals of every photo of the run the photo in `slot` took part in.
+  void DropResiduals(int slot);
 
   MessagePort* messages_;
   const CPhotogrammetry* engine_ = nullptr;
 
   int photoCount_ = 0;
   std::array<PhotoSlot, StoreLimits::maxPhotos> photos_;
+  int lastResidualRun_ = 0;
 
   int measurementPointCount_ = 0;
   struct GroundPoint {

@@ -142,6 +142,15 @@ struct KindList {
 // The seven kind lists of a photo, in kind order: lists[KindIndex(kind)].
 using KindLists = std::array<KindList, kControlPointKindCount>;
 
+// Japanese names of the kinds, in kind order: kKindNames[KindIndex(kind)].
+inline constexpr const char* kKindNames[kControlPointKindCount] = {"平面標高基準点",
+                                                                   "平面基準点",
+                                                                   "標高基準点",
+                                                                   "基準点X",
+                                                                   "基準点XZ",
+                                                                   "基準点YZ",
+                                                                   "パスポイント"};
+
 // Position of `kind`'s list in KindLists.
 constexpr int KindIndex(ControlPointKind kind) { return static_cast<int>(kind); }
 
@@ -248,6 +257,16 @@ struct ProjectedRecordedPoint {
   std::array<int, StoreLimits::maxRecordedLinks> links{};
 };
 
+// The residual of one orientation point on a photo, as the residual layer draws it: where it was
+// picked and where the registered orientation sees it.
+struct ResidualMark {
+  int imageX = kNoPixel;  // the pick (pixels)
+  int imageY = kNoPixel;
+  double projectedX = 0.0;  // the projection (pixels, fractions kept); not a number when none
+  double projectedY = 0.0;
+  bool marked = false;  // marked for checking (longer than the run's blunder threshold)
+};
+
 // Everything a photo view draws for one photo, copied in one call into the view's own buffer
 // (about 53 KB; keep one per view rather than on the stack of a paint).
 struct OverlayData {
@@ -260,6 +279,8 @@ struct OverlayData {
   std::array<PhotoMark, StoreLimits::maxMeasurementPoints> settingMarks{};
   int recordedPointCount = 0;
   std::array<ProjectedRecordedPoint, StoreLimits::maxRecordedPoints> recordedPoints{};
+  int residualCount = 0;  // residuals of the last registered orientation of this photo
+  std::array<ResidualMark, StoreLimits::maxTotalControlPoints> residuals{};
 };
 
 }  // namespace tavrix

@@ -403,7 +403,12 @@ void CDialog_PONT::OnRegister() {
   }
   RefreshPointList();
   ShowState();
-  RepaintActivePhoto();
+  // The new point dropped the residuals of the last orientation, maybe on other photos too.
+  if (frame_->switches.showResiduals) {
+    frame_->RedrawAllPhotos();
+  } else {
+    RepaintActivePhoto();
+  }
 }
 
 void CDialog_PONT::OnDelete() {

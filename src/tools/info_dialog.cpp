@@ -1,6 +1,7 @@
 #include "tools/info_dialog.h"
 
 #include "platform/analysis_dialog_port.h"
+#include "tools/residual_page.h"
 
 namespace tavrix {
 
@@ -8,7 +9,9 @@ int CInfoDialog::Run(AnalysisDialogPort* port) const {
   if (port == nullptr) {
     return kCancel;
   }
-  return port->ShowAnalysisResult(text) == kRegister ? kRegister : kCancel;
+  return port->ShowAnalysisResult(*this) == kRegister ? kRegister : kCancel;
 }
+
+std::string CInfoDialog::ResidualText() const { return ResidualPageText(residuals); }
 
 }  // namespace tavrix

@@ -17,6 +17,7 @@ bool ShowOrientationResult(const OrientationResult& result,
                            AnalysisDialogPort* dialogs) {
   CInfoDialog dialog;
   dialog.text = result.report;
+  dialog.residuals = result.residuals;
   return dialog.Run(dialogs) == CInfoDialog::kRegister && RegisterOrientation(result, context);
 }
 

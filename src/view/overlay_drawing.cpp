@@ -1,6 +1,7 @@
 #include "view/overlay_drawing.h"
 
 #include "app/display_switches.h"
+#include "engine/pixel.h"
 #include "store/records.h"
 #include "text/format.h"
 
@@ -161,6 +162,34 @@ void AddAxisLayer(const OverlayData& data,
 
 }  // namespace
 
+void AddResidualLayer(const OverlayData& data,
+                      const OverlayMetrics& metrics,
+                      double zoom,
+                      std::vector<OverlayItem>* items) {
+  for (int i = 0; i < data.residualCount; ++i) {
+    const ResidualMark& residual = data.residuals[static_cast<size_t>(i)];
+    PixelPoint pick;
+    if (!OnPhoto(residual.imageX, residual.imageY) ||
+        !ImageToWindow(residual.imageX, residual.imageY, zoom, &pick)) {
+      continue;
+    }
+    const OverlayPen pen = residual.marked ? OverlayPen::kResidualMarked : OverlayPen::kResidual;
+    if (residual.marked) {
+      items->push_back(
+          {OverlayShape::kCircle, pen, pick.x, pick.y, 2 * metrics.circleRadius, 0, std::string()});
+    }
+    // The end is computed in drawing pixels from the residual itself, so the fractions of a
+    // pixel are kept until the end is placed.
+    const double scale = kResidualMagnification * zoom;
+    PixelPoint end;
+    if (!TruncateToPixel(pick.x + scale * (residual.projectedX - residual.imageX), &end.x) ||
+        !TruncateToPixel(pick.y + scale * (residual.projectedY - residual.imageY), &end.y)) {
+      continue;
+    }
+    items->push_back({OverlayShape::kLine, pen, pick.x, pick.y, end.x, end.y, std::string()});
+  }
+}
+
 std::string UnregisteredPhotoNotice() {
   return "カメラ諸元を設定してください！　→編集（カメラ諸元）";
 }
@@ -230,6 +259,9 @@ void BuildOverlay(const OverlayInput& input,
   }
   if (switches.showAxes) {
     AddAxisLayer(data, switches, metrics, input.zoom, &builder);
+  }
+  if (switches.showResiduals) {
+    AddResidualLayer(data, metrics, input.zoom, items);
   }
 }
 

@@ -19,6 +19,8 @@ enum class OverlayPen {
   kMeasurement,
   kSetting,
   kRecorded,
+  kResidual,        // the residual layer: fixed colour, not from the line settings
+  kResidualMarked,  // a residual marked for checking: another fixed colour, wider
 };
 
 enum class OverlayShape {
@@ -39,6 +41,10 @@ struct OverlayItem {
   int y2 = 0;
   std::string text;
 };
+
+// The residual layer draws each residual this many times longer than it is, so that residuals of
+// a fraction of a pixel can be seen at the zoom of a whole photo.
+inline constexpr double kResidualMagnification = 50.0;
 
 // Sizes of the markers, in drawing pixels: the screen's are the defaults.
 struct OverlayMetrics {
@@ -68,7 +74,8 @@ struct OverlayInput {
 //   layer (showMeasurement), the coordinate-setting layer
 //   (showSettingFigure, with showSettingCircles and showSettingNumbers), the recorded layer
 //   (showRecordedPoints, with showRecordedCircles and showRecordedNumbers), the orientation
-//   points (showControlPoints) and the axes (showAxes, with connectAxis).
+//   points (showControlPoints), the axes (showAxes, with connectAxis) and the residuals
+//   (showResiduals, AddResidualLayer).
 // A point whose image position has a coordinate kNoPixel is not on this photo and gets no circle,
 // label or lines of its own; a line to a linked point that is not on this photo is left out too,
 // and so is an axis line to an axis point that was not projected. A position that has no window
@@ -78,6 +85,17 @@ struct OverlayInput {
 void BuildOverlay(const OverlayInput& input,
                   const OverlayMetrics& metrics,
                   std::vector<OverlayItem>* items);
+
+// The residual layer of `data`: for every residual of the photo's last registered orientation, a
+// line from the picked pixel towards the projected position, kResidualMagnification times the
+// residual's length (in drawing pixels: the magnified vector times the zoom), in kResidual; a
+// residual marked for checking is drawn in kResidualMarked with a circle of twice the marker
+// radius around the pick. A residual without a projection gets only its circle when marked; a
+// line whose end has no drawing position is left out.
+void AddResidualLayer(const OverlayData& data,
+                      const OverlayMetrics& metrics,
+                      double zoom,
+                      std::vector<OverlayItem>* items);
 
 // The notice drawn on a photo that is not registered yet.
 std::string UnregisteredPhotoNotice();

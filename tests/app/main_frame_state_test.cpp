@@ -45,6 +45,7 @@ TEST(MainFrameStateAvailability, WithoutPhotoWindowOnlyOpeningAndFrameCommandsRu
       {kCmdShowControlPoints, false},
       {kCmdShowRecordedPoints, false},
       {kCmdShowPhotoCentre, false},
+      {kCmdShowResiduals, false},
       {kCmdSurveyOpen, false},
       {kCmdSurveySave, false},
       {kCmdDxfSave, false},
@@ -110,6 +111,11 @@ TEST(MainFrameStateAvailability, DisplayTogglesAreCheckedAsTheSwitchesAndRepaint
 
   shell.state->OnCommand(kCmdShowPhotoCentre);
   EXPECT_TRUE(shell.state->QueryCommand(kCmdShowPhotoCentre).checked);
+  // The residual layer starts off.
+  EXPECT_FALSE(shell.state->QueryCommand(kCmdShowResiduals).checked);
+  shell.state->OnCommand(kCmdShowResiduals);
+  EXPECT_TRUE(shell.state->switches.showResiduals);
+  EXPECT_TRUE(shell.state->QueryCommand(kCmdShowResiduals).checked);
   shell.state->OnCommand(kCmdAutoActivate);
   EXPECT_TRUE(shell.state->QueryCommand(kCmdAutoActivate).checked);
 }

@@ -220,6 +220,39 @@ TEST_F(CliFixture, SingleOrientationPrintsTheReportAndRegistersOnlyWhenAsked) {
   EXPECT_EQ(ReadBytes(Path("shot.bmp")), ReadBytes(Path("photo.bmp")));
 }
 
+TEST_F(CliFixture, ResidualsGoToTheCsvFileAndTheReportStaysAsItWas) {
+  // Sixteen exact control points, number 5 picked 15 pixels to the right.
+  ScenePhoto photo = ControlledPhoto(10.0, 16);
+  photo.points[4].imageX += 15;
+  const std::string shot = WriteShot("shot.txt", photo);
+  const std::string csv = Path("residuals.csv").string();
+
+  const CliRun plain = Cli({"orient", "single", shot});
+  const CliRun run = Cli({"orient", "single", "--residuals", csv, shot});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, "");
+  const std::string table = ReadBytes(csv);
+  EXPECT_EQ(table.rfind("photo,number,kind,imageX,imageY,projectedX,projectedY,dx,dy,length,"
+                        "marked\r\nshot.txt,5,平面標高基準点," +
+                            std::to_string(photo.points[4].imageX) + ",",
+                        0),
+            0u);
+  EXPECT_EQ(Occurrences(table, "\r\n"), 17);
+  EXPECT_EQ(Occurrences(table, ",1\r\n"), 1);
+  EXPECT_EQ(Occurrences(table, ",0\r\n"), 15);
+
+  // A refused analysis writes no table; the option needs its file.
+  const std::string refused = WriteShot("two.txt", ControlledPhoto(0.0, 2));
+  const std::string none = Path("none.csv").string();
+  EXPECT_EQ(Cli({"orient", "single", "--residuals", none, refused}).status, 2);
+  EXPECT_FALSE(fs::exists(none));
+  const CliRun missing = Cli({"orient", "single", shot, "--residuals"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.rfind("tavrix-cli: --residuals needs a value\n", 0), 0u);
+}
+
 TEST_F(CliFixture, RefusedAnalysisExitsWithTheMessage) {
   const std::string shot = WriteShot("two.txt", ControlledPhoto(0.0, 2));
   const std::string before = ReadBytes(shot);

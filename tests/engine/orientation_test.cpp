@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,34 @@ TEST(OrientationRegister, OnlyFiniteValuesCanBeRegistered) {
   // Without a message port the refusal stands all the same.
   const double nan[] = {std::numeric_limits<double>::quiet_NaN()};
   EXPECT_FALSE(CanRegisterResults(OrientationContext{}, nan, 1));
+}
+
+// The residual layer after "登録": every photo of the run gets the residuals of its observations;
+// "ｷｬﾝｾﾙ" stores none.
+TEST(OrientationRegister, RegisteringStoresTheResidualsOfEveryPhotoOfTheRun) {
+  for (const int answer : {kRegister, 2}) {
+    SCOPED_TRACE(answer);
+    OrientationFixture f;
+    const ScenePhoto a = ControlledPhoto("a.jpg", -15.0);
+    const ScenePhoto b = ControlledPhoto("b.jpg", 15.0);
+    ASSERT_TRUE(support::Register(&f.store(), a));
+    ASSERT_TRUE(support::Register(&f.store(), b));
+    f.dialogs.resultAnswers = {answer};
+    RunSimultaneousOrientation(&f.engine(), "a.jpg", f.Context(), &f.dialogs);
+    ASSERT_EQ(f.dialogs.shownResiduals.size(), 1u);
+    EXPECT_EQ(f.dialogs.shownResiduals[0].observations.size(), 12u);
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+      auto overlay = std::make_unique<OverlayData>();
+      std::string lookup = name;
+      ASSERT_EQ(f.store().GetOverlayData(-1, &lookup, overlay.get()), 1);
+      EXPECT_EQ(overlay->residualCount, answer == kRegister ? 6 : 0) << name;
+      for (int i = 0; i < overlay->residualCount; ++i) {
+        const ResidualMark& mark = overlay->residuals[static_cast<std::size_t>(i)];
+        // Picks rounded to whole pixels: within a pixel of where the solved camera sees them.
+        EXPECT_LT(std::hypot(mark.projectedX - mark.imageX, mark.projectedY - mark.imageY), 1.0);
+      }
+    }
+  }
 }
 
 }  // namespace

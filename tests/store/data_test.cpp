@@ -125,6 +125,93 @@ TEST(DataPhotos, UpdateKeepsImageSizeAndRefusesUnknownName) {
   EXPECT_EQ(read.imageHeight, 2250);
 }
 
+// ---- Residuals ----
+
+// How many residuals the overlay of photo `name` holds.
+int ResidualsOf(const CData& store, const std::string& name) {
+  auto overlay = std::make_unique<OverlayData>();
+  std::string lookup = name;
+  EXPECT_EQ(store.GetOverlayData(-1, &lookup, overlay.get()), 1);
+  return overlay->residualCount;
+}
+
+TEST(DataResiduals, ChangingAPhotoOfARunDropsTheWholeRunAndNothingElse) {
+  struct DropCase {
+    const char* name;
+    std::function<void(CData*)> change;  // done to photo a.jpg of run one (a, b); c.jpg is run two
+    bool dropsRunOne;
+  };
+  const DropCase cases[] = {
+      {"ControlPointsRegistered",
+       [](CData* store) {
+         ControlPoint point;
+         store->SetControlPoints("a.jpg", 1, &point, KindLists{});
+       },
+       true},
+      {"AnotherOrientation",
+       [](CData* store) {
+         PhotoEntry values = NadirCamera();
+         values.kappa = 1.0;
+         store->UpdatePhoto("a.jpg", values);
+       },
+       true},
+      {"TheSameValuesAgain",
+       [](CData* store) { store->UpdatePhoto("a.jpg", NadirCamera()); },
+       false},
+      {"PhotoRemoved", [](CData* store) { store->RemovePhoto("a.jpg"); }, true},
+      {"AxesMoved",
+       [](CData* store) { store->SetAxisSettings(false, "a.jpg", AxisSettings()); },
+       false},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = std::make_unique<CData>(nullptr);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+      ASSERT_EQ(store->AddPhoto(name, NadirCamera()), 1);
+    }
+    ResidualMark marks[3];
+    marks[1] = {10, 20, 10.5, 19.5, true};
+    const int one = store->NewResidualRun();
+    const int two = store->NewResidualRun();
+    EXPECT_NE(one, two);
+    ASSERT_EQ(store->SetResiduals("a.jpg", one, 3, marks), 1);
+    ASSERT_EQ(store->SetResiduals("b.jpg", one, 2, marks), 1);
+    ASSERT_EQ(store->SetResiduals("c.jpg", two, 1, marks + 1), 1);
+
+    c.change(store.get());
+
+    if (store->SlotOf("a.jpg") >= 0) {
+      EXPECT_EQ(ResidualsOf(*store, "a.jpg"), c.dropsRunOne ? 0 : 3);
+    }
+    EXPECT_EQ(ResidualsOf(*store, "b.jpg"), c.dropsRunOne ? 0 : 2);
+    EXPECT_EQ(ResidualsOf(*store, "c.jpg"), 1);
+  }
+}
+
+TEST(DataResiduals, OverlayCopiesThemAndBadCallsAreRefused) {
+  auto store = std::make_unique<CData>(nullptr);
+  ASSERT_EQ(store->AddPhoto("a.jpg", NadirCamera()), 1);
+  std::array<ResidualMark, StoreLimits::maxTotalControlPoints + 1> marks{};
+  marks[0] = {10, 20, 10.25, 19.5, true};
+  const int run = store->NewResidualRun();
+  EXPECT_EQ(store->SetResiduals("b.jpg", run, 1, marks.data()), 0);
+  EXPECT_EQ(store->SetResiduals("a.jpg", run, -1, marks.data()), 0);
+  EXPECT_EQ(store->SetResiduals("a.jpg", run, StoreLimits::maxTotalControlPoints + 1, marks.data()),
+            0);
+  EXPECT_EQ(store->SetResiduals("a.jpg", run, 1, marks.data()), 1);
+  auto overlay = std::make_unique<OverlayData>();
+  ASSERT_EQ(store->GetOverlayData(0, nullptr, overlay.get()), 1);
+  ASSERT_EQ(overlay->residualCount, 1);
+  EXPECT_EQ(overlay->residuals[0].imageX, 10);
+  EXPECT_EQ(overlay->residuals[0].projectedX, 10.25);
+  EXPECT_TRUE(overlay->residuals[0].marked);
+
+  // A slot used again by a new photo starts without residuals.
+  store->PhotoCount(false);
+  ASSERT_EQ(store->AddPhoto("b.jpg", NadirCamera()), 1);
+  EXPECT_EQ(ResidualsOf(*store, "b.jpg"), 0);
+}
+
 // ---- RemovePhoto ----
 
 // Gives photo `name` values and tables that all carry `tag`, so a moved slot can be recognised.

@@ -2,6 +2,7 @@
 
 #include "platform/analysis_dialog_port.h"
 #include "tools/dialog_pont2.h"
+#include "tools/info_dialog.h"
 
 #include <deque>
 #include <functional>
@@ -29,8 +30,9 @@ class RecordingAnalysisDialogPort final : public AnalysisDialogPort {
  public:
   explicit RecordingAnalysisDialogPort(MessagePort* messages = nullptr) : messages_(messages) {}
 
-  int ShowAnalysisResult(const std::string& text) override {
-    shownTexts.push_back(text);
+  int ShowAnalysisResult(const CInfoDialog& dialog) override {
+    shownTexts.push_back(dialog.text);
+    shownResiduals.push_back(dialog.residuals);
     if (onShow) {
       onShow();
     }
@@ -64,6 +66,7 @@ class RecordingAnalysisDialogPort final : public AnalysisDialogPort {
   std::deque<int> resultAnswers;
   std::deque<RelativeSettingsAnswer> settingsAnswers;
   std::vector<std::string> shownTexts;
+  std::vector<ResidualTable> shownResiduals;         // the residuals of every result shown
   std::vector<RelativeSettingsAnswer> openingTexts;  // the field texts each run opened with
   int settingsRuns = 0;
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -593,6 +594,17 @@ TEST_F(DialogPontTest, SinglePhotoOrientationFromRegisteredPointsFindsTheCamera)
   EXPECT_NEAR(stored.omega, scene.truth.omega, 0.2);
   EXPECT_NEAR(stored.kappa, scene.truth.kappa, 0.2);
   EXPECT_TRUE(pont.IsWindowOpen());
+
+  // "登録" gave the photo the residuals of its six points; the next point registered drops them.
+  auto overlay = std::make_unique<OverlayData>();
+  ASSERT_EQ(store->GetOverlayData(-1, &name, overlay.get()), 1);
+  EXPECT_EQ(overlay->residualCount, 6);
+  shell.state->switches.showResiduals = true;
+  const int repaints = shell.frame.WindowOf(document)->repaints;
+  Register("facade.jpg", 1500, 1000, Kind::PassPoint, "7", "", "", "");
+  ASSERT_EQ(store->GetOverlayData(-1, &name, overlay.get()), 1);
+  EXPECT_EQ(overlay->residualCount, 0);
+  EXPECT_GT(shell.frame.WindowOf(document)->repaints, repaints);
 }
 
 }  // namespace

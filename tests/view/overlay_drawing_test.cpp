@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 // Items written as "shape pen x1,y1 x2,y2 text" so that whole drawings compare as lists.
 std::vector<std::string> Describe(const std::vector<OverlayItem>& items) {
   static const char* const kShapes[] = {"circle", "line", "text", "notice"};
-  static const char* const kPens[] = {"pick", "control", "axes", "measure", "setting", "recorded"};
+  static const char* const kPens[] = {
+      "pick", "control", "axes", "measure", "setting", "recorded", "residual", "marked"};
   std::vector<std::string> lines;
   for (const OverlayItem& item : items) {
     lines.push_back(std::string(kShapes[static_cast<int>(item.shape)]) + " " +
@@ -166,6 +168,32 @@ TEST(OverlayDrawing, PositionsAtTheEndsOfTheIntRangeAreLeftOutWithoutOverflow) {
                                       "text control -16777205,16777200 0,0 -2147483648",
                                       "line axes 16777215,-16777215 -16777215,16777215",
                                       "text axes -16777205,16777200 0,0 Y"}));
+}
+
+TEST(OverlayDrawing, ResidualsAreMagnifiedFiftyTimesFromThePickAndMarkedOnesCircled) {
+  OverlayFixture overlay;  // zoom 0.5
+  overlay.input.drawPickMarker = false;
+  OverlayData& data = *overlay.data;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  data.residualCount = 4;
+  // Picked at (100, 200), seen at (100.5, 199.8): the line runs 50 * 0.5 = 25 times the
+  // residual towards the projection, fractions kept until its end is placed.
+  data.residuals[0] = {100, 200, 100.5, 199.8, false};
+  data.residuals[1] = {400, 100, 410.0, 100.0, true};        // marked
+  data.residuals[2] = {20, 30, nan, nan, true};              // no projection: the circle only
+  data.residuals[3] = {kNoPixel, kNoPixel, 0.0, 0.0, true};  // no pick: nothing
+  EXPECT_EQ(overlay.Build(), (std::vector<std::string>{}));
+
+  overlay.switches.showResiduals = true;
+  EXPECT_EQ(overlay.Build(),
+            (std::vector<std::string>{"line residual 50,100 62,95",
+                                      "circle marked 200,50 10,0",
+                                      "line marked 200,50 450,50",
+                                      "circle marked 10,15 10,0"}));
+
+  // The layer of a photo whose residuals were dropped is empty.
+  data.residualCount = 0;
+  EXPECT_EQ(overlay.Build(), (std::vector<std::string>{}));
 }
 
 }  // namespace

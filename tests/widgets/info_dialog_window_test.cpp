@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,52 @@ TEST(InfoDialogWindow, OpensWideEnoughForATwoPhotoReport) {
   auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST(InfoDialogWindow, SecondPageShowsTheResidualTableInTheReportsFont) {
+  EnsureApplication();
+  CInfoDialog dialog;
+  dialog.text = "写真標定\r\n";
+  ObservationResidual moved;
+  moved.photo = "house_right.txt";
+  moved.number = 7;
+  moved.dx = 9.0;
+  moved.dy = -12.0;
+  moved.length = 15.0;
+  ObservationResidual good = moved;
+  good.photo = "house_left.txt";
+  good.dx = 0.3;
+  good.dy = 0.4;
+  good.length = 0.5;
+  dialog.residuals = SummariseResiduals({good, moved, good, good, good, good, good, good, good});
+  CInfoDialogWindow window(dialog, nullptr);
+  window.show();
+  QApplication::processEvents();
+
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pages"));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->count(), 2);
+  EXPECT_EQ(pages->tabText(0).toStdString(), "計算結果");
+  EXPECT_EQ(pages->tabText(1).toStdString(), "残差一覧");
+  EXPECT_EQ(pages->currentIndex(), 0);  // the report comes first, as before
+  const auto* report = window.findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
+  auto* residuals = window.findChild<QPlainTextEdit*>(QStringLiteral("residualText"));
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(residuals, nullptr);
+  EXPECT_EQ(report->toPlainText().toStdString(), "写真標定\n");
+  QString expected = QString::fromStdString(dialog.ResidualText());
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_EQ(residuals->toPlainText(), expected);
+  EXPECT_NE(residuals->toPlainText().indexOf(QStringLiteral("house_right.txt     7")), -1);
+  EXPECT_NE(residuals->toPlainText().indexOf(QStringLiteral("要確認")), -1);
+  EXPECT_TRUE(residuals->isReadOnly());
+  EXPECT_EQ(residuals->font(), report->font());
+  EXPECT_EQ(residuals->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+  // The table's widest line fits without scrolling sideways.
+  pages->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(residuals->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(InfoDialogWindow, EachWayOfClosingGivesItsButtonNumber) {

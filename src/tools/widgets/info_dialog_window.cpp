@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -33,49 +34,69 @@ QFont ReportFont() {
   return font;
 }
 
-}  // namespace
-
-CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
-    : QDialog(parent), textField_(new QPlainTextEdit) {
-  setWindowTitle(QString::fromUtf8(CInfoDialog::kCaption));
-  setFont(DialogFont());
-
-  // The report's CR LF pairs are line breaks; the text itself is shown unchanged.
-  QString shown = ToQString(dialog.text);
+// A read-only, unwrapped page showing `text` (lines separated by CR LF) unchanged.
+QPlainTextEdit* NewPage(const std::string& text, const QString& objectName) {
+  auto* field = new QPlainTextEdit;
+  // The text's CR LF pairs are line breaks; the text itself is shown unchanged.
+  QString shown = ToQString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  textField_->setObjectName(QStringLiteral("reportText"));
-  textField_->setFont(ReportFont());
-  textField_->setReadOnly(true);
-  textField_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  textField_->setPlainText(shown);
-  // At least room for about 62 half-width characters by 14 lines, the field's size in dialog
-  // units; it opens large enough for the whole report (up to kOpeningLines lines and the
-  // screen), so the report of two or more photos needs no horizontal scrolling.
-  const QFontMetrics metrics(textField_->font());
-  const QSize smallest(metrics.horizontalAdvance(QLatin1Char('0')) * 62,
-                       metrics.lineSpacing() * 14);
-  textField_->document()->setDocumentMargin(kDocumentMargin);
-  // The laid-out lines give the room they take, fallback glyphs included.
+  field->setObjectName(objectName);
+  field->setFont(ReportFont());
+  field->setReadOnly(true);
+  field->setLineWrapMode(QPlainTextEdit::NoWrap);
+  field->setPlainText(shown);
+  field->document()->setDocumentMargin(kDocumentMargin);
+  return field;
+}
+
+// The room `field` needs to show its text without scrolling: its widest line, and its first
+// kOpeningLines lines as laid out (fallback glyphs included), with frame and scroll bar.
+QSize Extent(const QPlainTextEdit* field) {
+  const QFontMetrics metrics(field->font());
   const auto* textLayout =
-      qobject_cast<QPlainTextDocumentLayout*>(textField_->document()->documentLayout());
+      qobject_cast<QPlainTextDocumentLayout*>(field->document()->documentLayout());
   qreal widest = 0.0;
   qreal tallest = 0.0;
   int lines = 0;
-  for (QTextBlock block = textField_->document()->begin(); block.isValid(); block = block.next()) {
+  for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
     widest = std::max(widest, static_cast<qreal>(metrics.horizontalAdvance(block.text())));
     if (textLayout != nullptr && lines < kOpeningLines) {
       tallest += textLayout->blockBoundingRect(block).height();
     }
     ++lines;
   }
-  const int margins = 2 * (textField_->frameWidth() + kDocumentMargin) + 2;
-  const int scrollBar = textField_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  QSize opening(qCeil(widest) + margins + scrollBar, qCeil(tallest) + margins);
+  const int margins = 2 * (field->frameWidth() + kDocumentMargin) + 2;
+  const int scrollBar = field->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return QSize(qCeil(widest) + margins + scrollBar, qCeil(tallest) + margins);
+}
+
+}  // namespace
+
+CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
+    : QDialog(parent),
+      pages_(new QTabWidget),
+      textField_(NewPage(dialog.text, QStringLiteral("reportText"))),
+      residualField_(NewPage(dialog.ResidualText(), QStringLiteral("residualText"))) {
+  setWindowTitle(QString::fromUtf8(CInfoDialog::kCaption));
+  setFont(DialogFont());
+
+  // At least room for about 62 half-width characters by 14 lines, the field's size in dialog
+  // units; it opens large enough for the whole report (up to kOpeningLines lines and the
+  // screen), so the report of two or more photos needs no horizontal scrolling. The residual
+  // page shares the size and widens it for its own lines.
+  const QFontMetrics metrics(textField_->font());
+  const QSize smallest(metrics.horizontalAdvance(QLatin1Char('0')) * 62,
+                       metrics.lineSpacing() * 14);
+  QSize opening = Extent(textField_).expandedTo(QSize(Extent(residualField_).width(), 0));
   opening = opening.expandedTo(smallest);
   if (const QScreen* screen = textField_->screen()) {
     opening = opening.boundedTo(screen->availableGeometry().size() * 4 / 5);
   }
   textField_->setMinimumSize(opening);
+
+  pages_->setObjectName(QStringLiteral("pages"));
+  pages_->addTab(textField_, QString::fromUtf8(CInfoDialog::kReportPage));
+  pages_->addTab(residualField_, QString::fromUtf8(CInfoDialog::kResidualPage));
 
   auto* confirm = new QPushButton(QString::fromUtf8(CInfoDialog::kRegisterButton));
   auto* cancel = new QPushButton(QString::fromUtf8(CInfoDialog::kCancelButton));
@@ -91,7 +112,7 @@ CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
   buttons->addWidget(confirm);
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(textField_);
+  layout->addWidget(pages_);
   layout->addLayout(buttons);
   confirm->setFocus();
   // Open at the report's size, but let the user make the window smaller again.

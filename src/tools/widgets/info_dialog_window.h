@@ -5,11 +5,13 @@
 #include <QDialog>
 
 class QPlainTextEdit;
+class QTabWidget;
 
 namespace tavrix {
 
-// The window of the analysis result dialog (caption "解析結果"): the report in a read-only,
-// scrolling text field, and the buttons "登録" (default) and "ｷｬﾝｾﾙ". exec() returns the button
+// The window of the analysis result dialog (caption "解析結果"): two pages, "計算結果" with the
+// report and "残差一覧" with the residual table, each a read-only, scrolling text field in the
+// same fixed-width font, and the buttons "登録" (default) and "ｷｬﾝｾﾙ". exec() returns the button
 // that closed it: CInfoDialog::kRegister for 登録, CInfoDialog::kCancel for ｷｬﾝｾﾙ, Escape and the
 // close box.
 class CInfoDialogWindow final : public QDialog {
@@ -21,7 +23,9 @@ class CInfoDialogWindow final : public QDialog {
   void reject() override;
 
  private:
+  QTabWidget* pages_;
   QPlainTextEdit* textField_;
+  QPlainTextEdit* residualField_;
 };
 
 }  // namespace tavrix

@@ -9,9 +9,7 @@ namespace tavrix {
 QtAnalysisDialogPort::QtAnalysisDialogPort(QWidget* parent, MessagePort* messages)
     : parent_(parent), messages_(messages) {}
 
-int QtAnalysisDialogPort::ShowAnalysisResult(const std::string& text) {
-  CInfoDialog dialog;
-  dialog.text = text;
+int QtAnalysisDialogPort::ShowAnalysisResult(const CInfoDialog& dialog) {
   CInfoDialogWindow window(dialog, parent_);
   return window.exec() == CInfoDialog::kRegister ? CInfoDialog::kRegister : CInfoDialog::kCancel;
 }

@@ -18,7 +18,7 @@ class QtAnalysisDialogPort final : public AnalysisDialogPort {
   // outlive the port.
   QtAnalysisDialogPort(QWidget* parent, MessagePort* messages);
 
-  int ShowAnalysisResult(const std::string& text) override;
+  int ShowAnalysisResult(const CInfoDialog& dialog) override;
   int AskRelativeOrientationSettings(CDialog_PONT2* dialog) override;
 
  private:

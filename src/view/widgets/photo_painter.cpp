@@ -26,6 +26,8 @@ LineLayer LayerOf(OverlayPen pen) {
       return LineLayer::RecordedPoints;
     case OverlayPen::kPick:
     case OverlayPen::kControlPoints:
+    case OverlayPen::kResidual:
+    case OverlayPen::kResidualMarked:
       break;
   }
   return LineLayer::ControlPoints;
@@ -34,6 +36,14 @@ LineLayer LayerOf(OverlayPen pen) {
 QPen PenOf(OverlayPen pen, const LineSettings& lines, LineMedium medium) {
   if (pen == OverlayPen::kPick) {
     return QPen(QColor(255, 0, 0), 1);
+  }
+  // The residual layer has no line settings: sky blue, and magenta twice as wide for a residual
+  // marked for checking, apart from the red defaults of the other layers.
+  if (pen == OverlayPen::kResidual) {
+    return QPen(QColor(0, 200, 255), 1);
+  }
+  if (pen == OverlayPen::kResidualMarked) {
+    return QPen(QColor(255, 0, 255), 2);
   }
   const LineStyle& style = lines.Style(LayerOf(pen), medium);
   return QPen(ToQColor(style.color), style.width);
