@@ -31,9 +31,9 @@ inline constexpr double kNetworkMatchDistance = 0.01;
 // earlier held-back one, taken greedily in that order. Every edge then has a triangle visited
 // before the held-back ones, which only repeat edges already present; a point's list is filled
 // by repeats rather than by its last new edges, so for points in general position the
-// connections are the Delaunay edges unless a point has so many neighbours that even the early
-// triangles alone pass the limit (about 16 and more). The order depends only on the plan
-// positions.
+// connections are the Delaunay edges unless the early triangles around one point alone pass
+// the limit, which takes a point with a dozen or more neighbours (a point with more than 17
+// always loses some). The order depends only on the plan positions.
 //
 // The lists are left in that raw form, every neighbour at both ends with repeats: the caller
 // brings them to the stored form with CloseLinks (symmetric false).
