@@ -21,6 +21,7 @@
 #include "tools/analysis_preconditions.h"
 #include "tools/dialog_metry1.h"
 #include "tools/dialog_metry2.h"
+#include "tools/dialog_metry3.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
 
@@ -75,6 +76,16 @@ constexpr char kUsage[] =
     "      SHOT.txt is the current photo); prints \"NAME,k,imageX,imageY\" for every photo\n"
     "      and corner k (from 0); --points first opens a survey result file, --record\n"
     "      records the corners and saves the recorded points as a survey result file\n"
+    "  network IN.csv OUT.csv\n"
+    "      三角網結線: the points of a survey result file connected by the Delaunay\n"
+    "      triangulation of their plan positions (X, Y), saved as a survey result file;\n"
+    "      fewer than five points are refused (exit 2)\n"
+    "  points list IN.csv\n"
+    "      the list of the coordinate management dialog (座標管理) for a survey result file\n"
+    "  points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z] IN.csv OUT.csv\n"
+    "      moves the points of a survey result file: rotated about the first point (degrees),\n"
+    "      scaled about it (percent), then shifted (m), as 座標管理's 更新 and 変換 do;\n"
+    "      options left out keep 0,0,0, 0,0,0 and 100,100,100\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -900,6 +911,158 @@ int Figure(const std::vector<std::string>& args,
   return kCliSuccess;
 }
 
+// The photo through which the survey commands reach the recorded points, which the store gives
+// out only through a registered photo: a level camera 1000 m above the origin, looking down.
+// Nothing of it is shown or saved.
+PhotoEntry SurveyStandInPhoto() {
+  PhotoEntry photo;
+  photo.cf = 35.0;
+  photo.cw = 36.0;
+  photo.ch = 24.0;
+  photo.cx0 = 18.0;
+  photo.cy0 = 12.0;
+  photo.imageWidth = 3600;
+  photo.imageHeight = 2400;
+  photo.Z0 = 1000.0;
+  return photo;
+}
+
+// The survey result file `path` opened, as 測量結果を開く does, into the empty store of `frame`,
+// reached through a stand-in photo named after the file, with the coordinate management dialog
+// opened on it. Returns false after the message when the file could not be opened.
+bool OpenSurveyForManagement(const std::string& path,
+                             CMainFrameState* frame,
+                             CDialog_METRY3* dialog,
+                             std::string* photoName) {
+  const std::size_t slash = path.find_last_of("/\\");
+  *photoName = slash == std::string::npos ? path : path.substr(slash + 1);
+  CData* store = frame->store();
+  if (store->AddPhoto(*photoName, SurveyStandInPhoto()) == 0) {
+    return false;
+  }
+  store->ResetPhotoData(*photoName);
+  store->allRegistered = 1;
+  if (!OpenSurveyResult(path, *photoName, store, frame->messages())) {
+    return false;
+  }
+  frame->RegisterToolDialog(ToolDialogKind::kManagement, dialog);
+  frame->OpenToolDialogFor(ToolDialogKind::kManagement, *photoName);
+  return true;
+}
+
+int Network(const std::vector<std::string>& args, std::ostream& err) {
+  const Arguments parsed = Parse(args, 1, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.size() != 2) {
+    return UsageError(err, "network needs IN.csv and OUT.csv");
+  }
+  StreamMessagePort messages(&err);
+  NoWindowsFrame windows;
+  MainFramePorts ports;
+  ports.messages = &messages;
+  ports.frame = &windows;
+  CMainFrameState frame(ports);
+  CDialog_METRY3 dialog(&frame);
+  std::string name;
+  if (!OpenSurveyForManagement(parsed.files[0], &frame, &dialog, &name)) {
+    return kCliFileError;
+  }
+  const bool connected = dialog.OnNetworkClicked();
+  frame.RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
+  if (!connected) {
+    return kCliRefused;
+  }
+  if (!SaveSurveyResult(parsed.files[1], name, frame.store(), &messages)) {
+    return kCliFileError;
+  }
+  return kCliSuccess;
+}
+
+int Points(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() < 2 || (args[1] != "list" && args[1] != "transform")) {
+    return UsageError(err, "points needs list or transform");
+  }
+  const bool transform = args[1] == "transform";
+  std::optional<std::string> shift, rotate, scale;
+  std::vector<std::string> rest;
+  std::string missing;
+  const std::vector<std::string> tail(args.begin() + 1, args.end());
+  if (!TakeValuedOptions(tail,
+                         {{"--shift", &shift}, {"--rotate", &rotate}, {"--scale", &scale}},
+                         &rest,
+                         &missing)) {
+    return UsageError(err, missing + " needs a value");
+  }
+  const Arguments parsed = Parse(rest, 0, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (!transform && (shift || rotate || scale)) {
+    return UsageError(err, "points list takes no transform");
+  }
+  if (parsed.files.size() != (transform ? 2u : 1u)) {
+    return UsageError(
+        err, transform ? "points transform needs IN.csv and OUT.csv" : "points list needs IN.csv");
+  }
+  // Each given transform as typed into the X, Y and Z fields of its mode.
+  struct Entry {
+    int modeBox;
+    std::vector<std::string> fields;
+  };
+  std::vector<Entry> entries;
+  for (const auto& [option, box] : {std::make_pair(&shift, CDialog_METRY3::kIdShiftBox),
+                                    std::make_pair(&rotate, CDialog_METRY3::kIdRotateBox),
+                                    std::make_pair(&scale, CDialog_METRY3::kIdScaleBox)}) {
+    if (!*option) {
+      continue;
+    }
+    Entry entry{box, SplitFields(**option)};
+    bool numbers = entry.fields.size() == 3;
+    for (const std::string& field : entry.fields) {
+      numbers = numbers && ParseTypedDouble(field).has_value();
+    }
+    if (!numbers) {
+      return UsageError(err, "--shift, --rotate and --scale need three numbers X,Y,Z");
+    }
+    entries.push_back(entry);
+  }
+
+  StreamMessagePort messages(&err);
+  NoWindowsFrame windows;
+  MainFramePorts ports;
+  ports.messages = &messages;
+  ports.frame = &windows;
+  CMainFrameState frame(ports);
+  CDialog_METRY3 dialog(&frame);
+  std::string name;
+  if (!OpenSurveyForManagement(parsed.files[0], &frame, &dialog, &name)) {
+    return kCliFileError;
+  }
+  if (!transform) {
+    Print(out, dialog.Text(CDialog_METRY3::kIdList));
+    frame.RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
+    return kCliSuccess;
+  }
+  for (const Entry& entry : entries) {
+    if (!dialog.IsChecked(entry.modeBox)) {
+      dialog.OnModeClicked(entry.modeBox);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      dialog.SetText(CDialog_METRY3::kValueIds[static_cast<std::size_t>(axis)],
+                     entry.fields[static_cast<std::size_t>(axis)]);
+    }
+    dialog.OnUpdateClicked();
+  }
+  dialog.OnConvertClicked();
+  frame.RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
+  if (!SaveSurveyResult(parsed.files[1], name, frame.store(), &messages)) {
+    return kCliFileError;
+  }
+  return kCliSuccess;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args,
@@ -932,6 +1095,12 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "figure") {
     return Figure(args, images, out, err);
+  }
+  if (command == "network") {
+    return Network(args, err);
+  }
+  if (command == "points") {
+    return Points(args, out, err);
   }
   return UsageError(err, "unknown command " + command);
 }

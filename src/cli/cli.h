@@ -25,6 +25,9 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   ccd [--focal MM] --staff METRES --distance METRES --top X,Y --bottom X,Y [--register] SHOT.txt
 //   figure --origin X,Y,Z --extent X,Y,Z [--rotation X,Y,Z] [--points IN.csv] [--record OUT.csv]
 //          SHOT.txt [SHOT.txt ...]
+//   network IN.csv OUT.csv
+//   points list IN.csv
+//   points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z] IN.csv OUT.csv
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -43,7 +46,11 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // `out` joined by ",". figure runs the coordinate setting dialog on the photos (the first is the
 // current one): --points opens a survey result file first, the nine values are typed and 描画
 // pressed; every photo's corner marks go to `out` as "NAME,k,imageX,imageY"; --record presses
-// 記録 and saves the recorded points as a survey result file. Texts
+// 記録 and saves the recorded points as a survey result file. network, points list and points
+// transform open the survey result file into an empty project (測量結果を開く) and run the
+// coordinate management dialog on it: network presses 三角網結線 (fewer than five points: the
+// message, kCliRefused) and saves; list prints the dialog's list; transform selects each given
+// mode, types its X, Y, Z and presses 更新, then presses 変換 and saves. Texts
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo

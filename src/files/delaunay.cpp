@@ -42,42 +42,56 @@ constexpr Vec3 kSuperDirection[4] = {
     {0.43673215816858801, -0.37299734748516034, -0.81861957024642518},
 };
 
-// How a tetrahedron decides whether a new point lies inside its circumsphere.
-enum class SphereKind {
-  kFinite,     // four points: the circumsphere below (radius -1 when degenerate)
-  kHalfSpace,  // one to three corners at infinity: the sphere has become an open half-space
-  kAll,        // the super tetrahedron itself: its sphere holds every point
+// The super triangle of the plan triangulation, on the same principle: three directions 120
+// degrees apart, turned by an arbitrary angle (0.4711 rad) so that none is parallel to an axis.
+// Plan points are kept with Z = 0, so the same vector arithmetic serves both.
+constexpr Vec3 kPlanSuperDirection[3] = {
+    {0.89106957398311726, 0.45386673630212859, 0.0},
+    {-0.83859491056193469, 0.54475551945769285, 0.0},
+    {-0.05247466342118300, -0.99862225575982111, 0.0},
 };
 
-// A tetrahedron of the set: its corners in stored order, its key and its conflict test, which is
-// worked out once when the tetrahedron is made, so that testing a point is one distance or one
-// dot product. Corner ids 0..n-1 are the points in point order (so comparing ids compares
-// points); ids n to n+3 are the corners of the super tetrahedron and sort after every point
-// (where they sort changes nothing: no tetrahedron holding one is delivered).
-struct Tetrahedron {
-  std::array<int, 4> w;    // stored order
-  std::array<int, 4> key;  // w sorted ascending
+// How a simplex decides whether a new point lies inside its circumsphere (circumcircle in the
+// plan).
+enum class SphereKind {
+  kFinite,     // all corners are points: the circumsphere below (radius -1 when degenerate)
+  kHalfSpace,  // some corners at infinity: the sphere has become an open half-space
+  kAll,        // the super simplex itself: its sphere holds every point
+};
+
+// A simplex of the set, N corners (4: a tetrahedron in space, 3: a triangle in the plan): its
+// corners in stored order, its key and its conflict test, which is worked out once when the
+// simplex is made, so that testing a point is one distance or one dot product. Corner ids
+// 0..n-1 are the points in point order (so comparing ids compares points); ids n to n+N-1 are
+// the corners of the super simplex and sort after every point (where they sort changes nothing:
+// no simplex holding one is delivered).
+template <int N>
+struct Simplex {
+  std::array<int, N> w;    // stored order
+  std::array<int, N> key;  // w sorted ascending
   int superCorners;        // how many of w are super corners
   SphereKind kind;
   // kFinite: centre and radius of the circumsphere.
   Vec3 centre;
   double radius;
   // kHalfSpace: the point q is inside when Sign(Dot(normal, q - origin)) == side; finite
-  // corners on the boundary plane are decided by the exact rule of onPlane.
+  // corners on the boundary plane are decided by the exact rule of OnBoundaryPlane.
   Vec3 normal;
   Vec3 origin;
   int side;
 };
 
-// A face of a tetrahedron taken out by the new point: the new point and the three face points
-// in build order, keyed like a tetrahedron.
+// A face of a simplex taken out by the new point: the new point and the N - 1 face points in
+// build order, keyed like a simplex.
+template <int N>
 struct CavityFace {
-  std::array<int, 4> w;
-  std::array<int, 4> key;
+  std::array<int, N> w;
+  std::array<int, N> key;
 };
 
-std::array<int, 4> SortedKey(const std::array<int, 4>& w) {
-  std::array<int, 4> key = w;
+template <int N>
+std::array<int, N> SortedKey(const std::array<int, N>& w) {
+  std::array<int, N> key = w;
   std::sort(key.begin(), key.end());
   return key;
 }
@@ -190,27 +204,59 @@ void Circumsphere(const Vec3 p[4], Vec3* centre, double* radius) {
   *radius = std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// The triangulation of one run: the points in point order and the tetrahedron set.
+// Circumcircle of the plan triangle (a, b, c): centre from
+// D = 2((bx - ax)(cy - ay) - (by - ay)(cx - ax)), Sb = bx^2 - ax^2 + by^2 - ay^2,
+// Sc = cx^2 - ax^2 + cy^2 - ay^2, ux = ((cy - ay) Sb - (by - ay) Sc) / D,
+// uy = ((ax - cx) Sb + (bx - ax) Sc) / D; the radius is the distance from the centre to a.
+// D = 0 (three points on a line) makes the triangle degenerate: radius -1.
+void Circumcircle(const Vec3& a, const Vec3& b, const Vec3& c, Vec3* centre, double* radius) {
+  *centre = {0.0, 0.0, 0.0};
+  *radius = -1.0;
+  const double D = 2.0 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  if (D == 0.0) {
+    return;
+  }
+  const double Sb = b.x * b.x - a.x * a.x + b.y * b.y - a.y * a.y;
+  const double Sc = c.x * c.x - a.x * a.x + c.y * c.y - a.y * a.y;
+  const double ux = ((c.y - a.y) * Sb - (b.y - a.y) * Sc) / D;
+  const double uy = ((a.x - c.x) * Sb + (b.x - a.x) * Sc) / D;
+  *centre = {ux, uy, 0.0};
+  const double dx = ux - a.x;
+  const double dy = uy - a.y;
+  *radius = std::sqrt(dx * dx + dy * dy);
+}
+
+// The plane's normal of a line in the plan (z = 0) along `along`.
+Vec3 PlanNormal(const Vec3& along) { return {-along.y, along.x, 0.0}; }
+
+// Bowyer-Watson over simplices of N corners: tetrahedra of points in space (N = 4) or
+// triangles of plan points, Z = 0 (N = 3). One run: the points in point order and the simplex
+// set.
+template <int N>
 class Triangulator final {
  public:
   explicit Triangulator(const std::vector<Vec3>& points) : points_(points) {
     pointCount_ = static_cast<int>(points_.size());
   }
 
-  // Inserts every point in order, then returns the finite tetrahedra sorted by key.
-  std::vector<Tetrahedron> Run() {
+  // Inserts every point in order, then returns the finite simplices sorted by key.
+  std::vector<Simplex<N>> Run() {
     const int s = pointCount_;
-    tetrahedra_.push_back(Make({s, s + 1, s + 2, s + 3}));
+    std::array<int, N> super;
+    for (int k = 0; k < N; ++k) {
+      super[static_cast<std::size_t>(k)] = s + k;
+    }
+    simplices_.push_back(Make(super));
     for (int p = 0; p < pointCount_; ++p) {
       Insert(p);
     }
-    std::vector<Tetrahedron> finite;
-    for (const Tetrahedron& t : tetrahedra_) {
+    std::vector<Simplex<N>> finite;
+    for (const Simplex<N>& t : simplices_) {
       if (t.superCorners == 0) {
         finite.push_back(t);
       }
     }
-    std::sort(finite.begin(), finite.end(), [](const Tetrahedron& l, const Tetrahedron& r) {
+    std::sort(finite.begin(), finite.end(), [](const Simplex<N>& l, const Simplex<N>& r) {
       return l.key < r.key;
     });
     return finite;
@@ -218,14 +264,20 @@ class Triangulator final {
 
  private:
   bool IsSuper(int id) const { return id >= pointCount_; }
-  const Vec3& Direction(int id) const { return kSuperDirection[id - pointCount_]; }
+  const Vec3& Direction(int id) const {
+    if constexpr (N == 4) {
+      return kSuperDirection[id - pointCount_];
+    } else {
+      return kPlanSuperDirection[id - pointCount_];
+    }
+  }
 
-  Tetrahedron Make(const std::array<int, 4>& w) const {
-    Tetrahedron t{};
+  Simplex<N> Make(const std::array<int, N>& w) const {
+    Simplex<N> t{};
     t.w = w;
-    t.key = SortedKey(w);
-    int finite[4];
-    int supers[4];
+    t.key = SortedKey<N>(w);
+    int finite[N];
+    int supers[N];
     int finiteCount = 0;
     int superCount = 0;
     for (const int id : w) {
@@ -238,43 +290,58 @@ class Triangulator final {
     t.superCorners = superCount;
     if (superCount == 0) {
       t.kind = SphereKind::kFinite;
-      const Vec3 p[4] = {points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]]};
-      Circumsphere(p, &t.centre, &t.radius);
+      if constexpr (N == 4) {
+        const Vec3 p[4] = {points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]]};
+        Circumsphere(p, &t.centre, &t.radius);
+      } else {
+        Circumcircle(points_[w[0]], points_[w[1]], points_[w[2]], &t.centre, &t.radius);
+      }
       return t;
     }
-    if (superCount == 4) {
+    if (superCount == N) {
       t.kind = SphereKind::kAll;
       return t;
     }
     // As the super corners move out, the circumsphere near the points tends to a half-space
-    // bounded by a plane through the finite corners; the leading term of the in-sphere
-    // determinant gives the plane, and the edge from a finite corner towards a super corner,
-    // which lies inside the sphere, gives the side.
+    // bounded by a plane (a line in the plan) through the finite corners; the leading term of
+    // the in-sphere determinant gives the plane, and the edge from a finite corner towards a
+    // super corner, which lies inside the sphere, gives the side.
     t.kind = SphereKind::kHalfSpace;
     t.origin = points_[finite[0]];
     const Vec3& d0 = Direction(supers[0]);
-    if (superCount == 1) {
-      // Plane of the three finite corners.
-      t.normal = Cross(Minus(points_[finite[1]], t.origin), Minus(points_[finite[2]], t.origin));
-    } else if (superCount == 2) {
-      // Plane through the two finite corners along |d0|^2 d1 - |d1|^2 d0.
-      const Vec3& d1 = Direction(supers[1]);
-      const Vec3 along = Minus(Times(Dot(d0, d0), d1), Times(Dot(d1, d1), d0));
-      t.normal = Cross(Minus(points_[finite[1]], t.origin), along);
+    if constexpr (N == 4) {
+      if (superCount == 1) {
+        // Plane of the three finite corners.
+        t.normal = Cross(Minus(points_[finite[1]], t.origin), Minus(points_[finite[2]], t.origin));
+      } else if (superCount == 2) {
+        // Plane through the two finite corners along |d0|^2 d1 - |d1|^2 d0.
+        const Vec3& d1 = Direction(supers[1]);
+        const Vec3 along = Minus(Times(Dot(d0, d0), d1), Times(Dot(d1, d1), d0));
+        t.normal = Cross(Minus(points_[finite[1]], t.origin), along);
+      } else {
+        // Plane through the finite corner with normal sum over the cyclic (i, j, k) of
+        // |di|^2 dj x dk.
+        const Vec3& d1 = Direction(supers[1]);
+        const Vec3& d2 = Direction(supers[2]);
+        t.normal = Plus(Plus(Times(Dot(d0, d0), Cross(d1, d2)), Times(Dot(d1, d1), Cross(d2, d0))),
+                        Times(Dot(d2, d2), Cross(d0, d1)));
+      }
     } else {
-      // Plane through the finite corner with normal sum over the cyclic (i, j, k) of
-      // |di|^2 dj x dk.
-      const Vec3& d1 = Direction(supers[1]);
-      const Vec3& d2 = Direction(supers[2]);
-      t.normal = Plus(Plus(Times(Dot(d0, d0), Cross(d1, d2)), Times(Dot(d1, d1), Cross(d2, d0))),
-                      Times(Dot(d2, d2), Cross(d0, d1)));
+      if (superCount == 1) {
+        // Line of the two finite corners.
+        t.normal = PlanNormal(Minus(points_[finite[1]], t.origin));
+      } else {
+        // Line through the finite corner along |d0|^2 d1 - |d1|^2 d0.
+        const Vec3& d1 = Direction(supers[1]);
+        t.normal = PlanNormal(Minus(Times(Dot(d0, d0), d1), Times(Dot(d1, d1), d0)));
+      }
     }
     t.side = Sign(Dot(t.normal, d0));
     return t;
   }
 
   // Whether point q lies strictly inside the circumsphere of t.
-  bool InSphere(const Tetrahedron& t, const Vec3& q) const {
+  bool InSphere(const Simplex<N>& t, const Vec3& q) const {
     switch (t.kind) {
       case SphereKind::kFinite: {
         const double dx = q.x - t.centre.x;
@@ -294,20 +361,21 @@ class Triangulator final {
     return OnBoundaryPlane(t, q);
   }
 
-  // A point exactly on the limit plane. With one super corner the sphere meets the plane of
-  // the three finite corners in their circumcircle for every R, so the point is inside when it
-  // is strictly inside that circle. With two, a point on the line of the finite corners is
-  // inside when it lies strictly between them. Any other point on a limit plane is taken as
-  // outside, like a point on a sphere.
-  bool OnBoundaryPlane(const Tetrahedron& t, const Vec3& q) const {
-    int finite[3];
+  // A point exactly on the limit plane. With three finite corners (one super corner of a
+  // tetrahedron) the sphere meets the plane of the three in their circumcircle for every R, so
+  // the point is inside when it is strictly inside that circle. With two finite corners (two
+  // super corners of a tetrahedron, one of a triangle) a point on their line is inside when it
+  // lies strictly between them. Any other point on a limit plane is taken as outside, like a
+  // point on a sphere.
+  bool OnBoundaryPlane(const Simplex<N>& t, const Vec3& q) const {
+    int finite[N];
     int finiteCount = 0;
     for (const int id : t.w) {
       if (!IsSuper(id)) {
         finite[finiteCount++] = id;
       }
     }
-    if (t.superCorners == 1) {
+    if (finiteCount == 3) {
       const Vec3& a = points_[finite[0]];
       const Vec3 u = Minus(points_[finite[1]], a);
       const Vec3 v = Minus(points_[finite[2]], a);
@@ -322,7 +390,7 @@ class Triangulator final {
       const Vec3 toQ = Minus(q, Plus(a, offset));
       return Dot(toQ, toQ) < Dot(offset, offset);
     }
-    if (t.superCorners == 2) {
+    if (finiteCount == 2) {
       const Vec3& a = points_[finite[0]];
       const Vec3& b = points_[finite[1]];
       const Vec3 ab = Minus(b, a);
@@ -336,33 +404,39 @@ class Triangulator final {
     return false;
   }
 
-  // Bowyer–Watson step: every tetrahedron whose circumsphere holds p is taken out; the faces
-  // met exactly once bound the cavity and are joined to p.
+  // Bowyer-Watson step: every simplex whose circumsphere holds p is taken out; the faces met
+  // exactly once bound the cavity and are joined to p.
   void Insert(int p) {
     const Vec3& q = points_[p];
     cavity_.clear();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < tetrahedra_.size(); ++i) {
-      const Tetrahedron& t = tetrahedra_[i];
+    for (std::size_t i = 0; i < simplices_.size(); ++i) {
+      const Simplex<N>& t = simplices_[i];
       if (InSphere(t, q)) {
-        const std::array<int, 4>& w = t.w;
-        AddCavityFace({p, w[0], w[1], w[2]});
-        AddCavityFace({p, w[0], w[2], w[3]});
-        AddCavityFace({p, w[0], w[3], w[1]});
-        AddCavityFace({p, w[1], w[2], w[3]});
+        const std::array<int, N>& w = t.w;
+        if constexpr (N == 4) {
+          AddCavityFace({p, w[0], w[1], w[2]});
+          AddCavityFace({p, w[0], w[2], w[3]});
+          AddCavityFace({p, w[0], w[3], w[1]});
+          AddCavityFace({p, w[1], w[2], w[3]});
+        } else {
+          AddCavityFace({p, w[0], w[1]});
+          AddCavityFace({p, w[1], w[2]});
+          AddCavityFace({p, w[2], w[0]});
+        }
       } else {
         if (kept != i) {
-          tetrahedra_[kept] = t;
+          simplices_[kept] = t;
         }
         ++kept;
       }
     }
-    tetrahedra_.resize(kept);
+    simplices_.resize(kept);
 
-    // The order in which tetrahedra are tested does not matter: each one present before p is
+    // The order in which simplices are tested does not matter: each one present before p is
     // tested once against p, and a face that bounds the cavity was built by its one owner. A
     // face met twice or more lies inside the cavity and is dropped.
-    std::sort(cavity_.begin(), cavity_.end(), [](const CavityFace& l, const CavityFace& r) {
+    std::sort(cavity_.begin(), cavity_.end(), [](const CavityFace<N>& l, const CavityFace<N>& r) {
       return l.key < r.key;
     });
     for (std::size_t i = 0; i < cavity_.size();) {
@@ -370,21 +444,21 @@ class Triangulator final {
       while (end < cavity_.size() && cavity_[end].key == cavity_[i].key) {
         ++end;
       }
-      // Every new tetrahedron holds p, which no older one does, and the cavity keys are
-      // distinct, so no key can already be in the set.
+      // Every new simplex holds p, which no older one does, and the cavity keys are distinct,
+      // so no key can already be in the set.
       if (end == i + 1) {
-        tetrahedra_.push_back(Make(cavity_[i].w));
+        simplices_.push_back(Make(cavity_[i].w));
       }
       i = end;
     }
   }
 
-  void AddCavityFace(const std::array<int, 4>& w) { cavity_.push_back({w, SortedKey(w)}); }
+  void AddCavityFace(const std::array<int, N>& w) { cavity_.push_back({w, SortedKey<N>(w)}); }
 
   const std::vector<Vec3>& points_;
   int pointCount_ = 0;
-  std::vector<Tetrahedron> tetrahedra_;
-  std::vector<CavityFace> cavity_;
+  std::vector<Simplex<N>> simplices_;
+  std::vector<CavityFace<N>> cavity_;
 };
 
 // Centre of the bounding box of the points, ((minX + maxX) / 2, ...); the origin for none.
@@ -450,8 +524,8 @@ std::vector<DelaunayTriangle> TriangulateDelaunay(const std::vector<DelaunayPoin
     p = Minus(p, centre);
   }
 
-  Triangulator triangulator(sorted);
-  const std::vector<Tetrahedron> tetrahedra = triangulator.Run();
+  Triangulator<4> triangulator(sorted);
+  const std::vector<Simplex<4>> tetrahedra = triangulator.Run();
 
   // Triangle set: every face in tetrahedron order, then sorted by key keeping the first one
   // inserted for each key.
@@ -461,7 +535,7 @@ std::vector<DelaunayTriangle> TriangulateDelaunay(const std::vector<DelaunayPoin
   };
   std::vector<Face> faces;
   faces.reserve(tetrahedra.size() * 4);
-  for (const Tetrahedron& t : tetrahedra) {
+  for (const Simplex<4>& t : tetrahedra) {
     const std::array<int, 4>& w = t.w;
     const std::array<int, 3> corners[4] = {
         {w[0], w[1], w[2]}, {w[0], w[2], w[3]}, {w[0], w[3], w[1]}, {w[1], w[2], w[3]}};
@@ -481,6 +555,47 @@ std::vector<DelaunayTriangle> TriangulateDelaunay(const std::vector<DelaunayPoin
     }
     const std::array<int, 3>& c = faces[i].corners;
     triangles.push_back({order[c[0]], order[c[1]], order[c[2]]});
+  }
+  return triangles;
+}
+
+std::vector<DelaunayTriangle> TriangulatePlanDelaunay(const std::vector<PlanPoint>& points) {
+  // Point set: finite points ordered by x, then y, equal points once (the lowest input index).
+  std::vector<int> order;
+  order.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
+      order.push_back(static_cast<int>(i));
+    }
+  }
+  const auto less = [&points](int l, int r) {
+    const PlanPoint& a = points[l];
+    const PlanPoint& b = points[r];
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  };
+  std::stable_sort(order.begin(), order.end(), less);
+  order.erase(std::unique(order.begin(),
+                          order.end(),
+                          [&points](int l, int r) {
+                            return points[l].x == points[r].x && points[l].y == points[r].y;
+                          }),
+              order.end());
+
+  // Relative to the centre of the bounding box, for the reason given above.
+  std::vector<Vec3> sorted;
+  sorted.reserve(order.size());
+  for (const int i : order) {
+    sorted.push_back({points[i].x, points[i].y, 0.0});
+  }
+  const Vec3 centre = BoxCentre(sorted);
+  for (Vec3& p : sorted) {
+    p = Minus(p, centre);
+  }
+
+  Triangulator<3> triangulator(sorted);
+  std::vector<DelaunayTriangle> triangles;
+  for (const Simplex<3>& t : triangulator.Run()) {
+    triangles.push_back({order[t.w[0]], order[t.w[1]], order[t.w[2]]});
   }
   return triangles;
 }

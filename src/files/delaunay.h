@@ -38,4 +38,26 @@ struct DelaunayTriangle {
 // Work storage grows with the input; the run is quadratic in the number of points.
 std::vector<DelaunayTriangle> TriangulateDelaunay(const std::vector<DelaunayPoint>& points);
 
+// One input point of the plan triangulation: X and Y in metres.
+struct PlanPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// Delaunay triangulation in the plan by incremental insertion (Bowyer–Watson), the same
+// algorithm as TriangulateDelaunay one dimension down.
+//
+// Points are ordered by x, then y; exactly equal points are triangulated once (a triangle names
+// the lowest input index among them), and points with a non-finite coordinate are left out. The
+// points are inserted in that order into a super triangle whose corners lie at infinity, so for
+// points in general position the triangles are exactly those of the Delaunay triangulation,
+// whatever the extent or offset of the points. A point is inside a circumcircle when its
+// distance from the centre is strictly below the radius; a triangle of three points on a line
+// has no circumcircle and is never replaced.
+//
+// The result lists each triangle once, in ascending order of its three points sorted by the
+// point order, with its corners in the order in which it was stored: the new point first, then
+// the cavity edge it was joined to. Fewer than three points, or all on a line, give none.
+std::vector<DelaunayTriangle> TriangulatePlanDelaunay(const std::vector<PlanPoint>& points);
+
 }  // namespace tavrix

@@ -373,15 +373,22 @@ int CData::SetRecordedPoints(const std::string& name,
                              const RecordedTransform& transform,
                              int count,
                              const RecordedPoint* points) {
+  if (CanSetRecordedPoints(name, count, points) == 0) return 0;
+  recordedTransform_ = transform;
+  recordedPointCount_ = count;
+  std::copy(points, points + count, recordedPoints_.begin());
+  return ProjectRecordedPoints(name);
+}
+
+int CData::CanSetRecordedPoints(const std::string& name,
+                                int count,
+                                const RecordedPoint* points) const {
   if (SlotOf(name) < 0) return 0;
   if (!CountFits(count, StoreLimits::maxRecordedPoints)) return 0;
   for (int j = 0; j < count; ++j) {
     if (!RecordedLinksFit(points[j])) return 0;
   }
-  recordedTransform_ = transform;
-  recordedPointCount_ = count;
-  std::copy(points, points + count, recordedPoints_.begin());
-  return ProjectRecordedPoints(name);
+  return 1;
 }
 
 int CData::ProjectRecordedPoints(const std::string& name) {

@@ -175,6 +175,11 @@ class CData final {
                         int count,
                         const RecordedPoint* points);
 
+  // Whether SetRecordedPoints(name, ..., count, points) would store: 1 when `name` is registered
+  // and the table fits, else 0. Changes nothing; lets a caller that stores the points once per
+  // photo check every photo before the first write.
+  int CanSetRecordedPoints(const std::string& name, int count, const RecordedPoint* points) const;
+
   // Projects every recorded point onto photo `name`: rotated about the first recorded point by
   // the transform's rotations, scaled by scale / 100 about it, shifted, then GroundToPixel.
   // Returns 0 when the name is unknown or no engine is attached.

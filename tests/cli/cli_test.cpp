@@ -153,14 +153,18 @@ TEST_F(CliFixture, HelpListsTheCommands) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("usage: tavrix-cli COMMAND ...\n", 0), 0u);
-  for (const char* command : {"orient single",
-                              "orient simultaneous",
-                              "orient relative --base METRES --elevation DEGREES",
-                              "project",
-                              "dxf",
-                              "measure [--mode point|distance|area]",
-                              "ccd [--focal MM] --staff METRES --distance METRES",
-                              "figure --origin X,Y,Z --extent X,Y,Z"}) {
+  for (const char* command :
+       {"orient single",
+        "orient simultaneous",
+        "orient relative --base METRES --elevation DEGREES",
+        "project",
+        "dxf",
+        "measure [--mode point|distance|area]",
+        "ccd [--focal MM] --staff METRES --distance METRES",
+        "figure --origin X,Y,Z --extent X,Y,Z",
+        "network IN.csv OUT.csv",
+        "points list IN.csv",
+        "points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z]"}) {
     EXPECT_NE(run.out.find(std::string("\n  ") + command), std::string::npos) << command;
   }
   EXPECT_EQ(run.err, "");
@@ -180,6 +184,14 @@ TEST_F(CliFixture, BadCommandLinesAreRefusedWithTheUsage) {
       {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "--bottom", "3,4"},
       {"figure", "--origin", "0,0,1.5", "a.txt"},
       {"figure", "--origin", "0,0", "--extent", "1,1,1", "a.txt"},
+      {"network", "a.csv"},
+      {"points"},
+      {"points", "sort", "a.csv"},
+      {"points", "list", "--shift", "1,2,3", "a.csv"},
+      {"points", "transform", "a.csv"},
+      {"points", "transform", "--scale", "100,100", "a.csv", "b.csv"},
+      {"points", "transform", "--rotate", "0,x,0", "a.csv", "b.csv"},
+      {"points", "transform", "a.csv", "b.csv", "--shift"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(line.empty() ? "(none)" : line.back());
@@ -419,6 +431,82 @@ TEST_F(CliFixture, NumbersThatAreNotFiniteAreRefusedAndFarPointsHaveNoPixel) {
       dxf.err,
       "測量結果ファイルを読み込めませんでした！\n" + Path("survey.csv").string() + "\n2" + reason);
   EXPECT_FALSE(fs::exists(Path("out.dxf")));
+}
+
+// A square with its centre, connected at random, the centre listed last.
+constexpr char kSquareSurvey[] =
+    "     0.000,     0.000,     1.000,         1,         3\r\n"
+    "    10.000,     0.000,     5.000,         0\r\n"
+    "    10.000,    10.000,    -2.000,         1,         1\r\n"
+    "     0.000,    10.000,     0.000,         0\r\n"
+    "     5.000,     5.000,     9.000,         0\r\n";
+
+TEST_F(CliFixture, NetworkConnectsTheSurveyByItsPlanTriangulation) {
+  WriteBytes(Path("square.csv"), kSquareSurvey);
+  const CliRun run = Cli({"network", Path("square.csv").string(), Path("net.csv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadBytes(Path("net.csv")),
+            "     0.000,     0.000,     1.000,         3,         2,         4,         5\r\n"
+            "    10.000,     0.000,     5.000,         3,         1,         3,         5\r\n"
+            "    10.000,    10.000,    -2.000,         3,         2,         4,         5\r\n"
+            "     0.000,    10.000,     0.000,         3,         1,         3,         5\r\n"
+            "     5.000,     5.000,     9.000,         4,         1,         2,         3,         "
+            "4\r\n");
+
+  // Four points are too few: the message, exit 2, nothing written.
+  const std::string square = kSquareSurvey;
+  WriteBytes(Path("four.csv"), square.substr(0, square.rfind("\r\n     5.000") + 2));
+  const CliRun few = Cli({"network", Path("four.csv").string(), Path("few.csv").string()});
+  EXPECT_EQ(few.status, 2);
+  EXPECT_EQ(few.err, "記録座標点数が規定数に達していません。！\n");
+  EXPECT_FALSE(fs::exists(Path("few.csv")));
+  // A file that cannot be read.
+  EXPECT_EQ(Cli({"network", Path("none.csv").string(), Path("x.csv").string()}).status, 1);
+}
+
+TEST_F(CliFixture, PointsListPrintsTheManagementList) {
+  WriteBytes(Path("square.csv"), kSquareSurvey);
+  const CliRun run = Cli({"points", "list", Path("square.csv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string empty17;
+  for (int k = 0; k < 17; ++k) empty17 += ",     ";
+  EXPECT_EQ(
+      run.out,
+      "   No,       X,       Y,       Z,    N,   n1,   n2,   n3,   n4,   n5,   n6,   n7,   n8,"
+      "   n9,  n10,  n11,  n12,  n13,  n14,  n15,  n16,  n17,  n18\n"
+      "    1,   0.000,   0.000,   1.000,    1,    3" +
+          empty17 + "\n" + "    2,  10.000,   0.000,   5.000,    0" + empty17 + ",     \n" +
+          "    3,  10.000,  10.000,  -2.000,    1,    1" + empty17 + "\n" +
+          "    4,   0.000,  10.000,   0.000,    0" + empty17 + ",     \n" +
+          "    5,   5.000,   5.000,   9.000,    0" + empty17 + ",     \n");
+}
+
+TEST_F(CliFixture, PointsTransformMovesTheSurveyWhereTheDisplayTransformShowsIt) {
+  WriteBytes(Path("square.csv"), kSquareSurvey);
+  // A quarter turn about the first point, doubled in plan, moved to site coordinates.
+  const CliRun run = Cli({"points",
+                          "transform",
+                          "--scale",
+                          "200,200,100",
+                          "--shift",
+                          "40000,-5,0.5",
+                          "--rotate",
+                          "0,0,90",
+                          Path("square.csv").string(),
+                          Path("site.csv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("site.csv")),
+            " 40000.000,    -5.000,     1.500,         1,         3\r\n"
+            " 40000.000,    15.000,     5.500,         0\r\n"
+            " 39980.000,    15.000,    -1.500,         1,         1\r\n"
+            " 39980.000,    -5.000,     0.500,         0\r\n"
+            " 39990.000,     5.000,     9.500,         0\r\n");
+  // No option: the points as they were.
+  ASSERT_EQ(
+      Cli({"points", "transform", Path("square.csv").string(), Path("same.csv").string()}).status,
+      0);
+  EXPECT_EQ(ReadBytes(Path("same.csv")), kSquareSurvey);
 }
 
 TEST_F(CliFixture, DxfFollowsTheSwitches) {

@@ -1,5 +1,7 @@
 #include "files/delaunay.h"
 
+#include "support/qhull_plan.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -315,6 +317,111 @@ TEST(TriangulateDelaunay, RegularGridStaysWithinItsPoints) {
     ASSERT_TRUE(t.A != t.B && t.B != t.C && t.A != t.C);
   }
   EXPECT_EQ(FaceSet(triangles).size(), triangles.size());
+}
+
+// ---- Plan triangulation ----
+
+// Uniform plan points in a square of side `scale` whose lower-left corner is `offset`.
+std::vector<PlanPoint> RandomPlan(int count, double scale, double offset, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto draw = [&rng, scale] { return scale * (static_cast<double>(rng()) / 4294967296.0); };
+  std::vector<PlanPoint> points(static_cast<std::size_t>(count));
+  for (PlanPoint& p : points) {
+    p.x = offset + draw();
+    p.y = offset + draw();
+  }
+  return points;
+}
+
+std::set<Triple> QhullPlanFaces(const std::vector<PlanPoint>& points) {
+  std::vector<support::QhullPlanPoint> input;
+  for (const PlanPoint& p : points) {
+    input.push_back({p.x, p.y});
+  }
+  std::set<Triple> faces;
+  for (Triple t : support::QhullPlanTriangles(input)) {
+    std::sort(t.begin(), t.end());
+    faces.insert(t);
+  }
+  return faces;
+}
+
+bool PlanBefore(const PlanPoint& l, const PlanPoint& r) {
+  return l.x != r.x ? l.x < r.x : l.y < r.y;
+}
+
+TEST(TriangulatePlanDelaunay, RandomCloudsMatchQhullAtEveryScaleAndOffset) {
+  struct Case {
+    const char* name;
+    int count;
+    double scale;   // m
+    double offset;  // m
+  };
+  const Case cases[] = {
+      {"Tiny", 8, 1.0, 0.0},
+      {"HundredOnAMetre", 100, 1.0, 0.0},
+      {"FiveHundredOnFiftyMetres", 500, 50.0, 0.0},
+      {"SiteCoordinates", 500, 80.0, 40000.0},
+      {"KilometreAtMapGrid", 500, 1000.0, 3.5e6},
+      {"Millimetres", 300, 0.01, 12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PlanPoint> points = RandomPlan(c.count, c.scale, c.offset, 20261215u);
+    const std::vector<DelaunayTriangle> triangles = TriangulatePlanDelaunay(points);
+    ExpectSameFaces(FaceSet(triangles), QhullPlanFaces(points));
+  }
+}
+
+TEST(TriangulatePlanDelaunay, TrianglesComeInKeyOrderWithTheLastPointFirstCounterClockwise) {
+  const std::vector<PlanPoint> points = RandomPlan(200, 30.0, 0.0, 3u);
+  const std::vector<DelaunayTriangle> triangles = TriangulatePlanDelaunay(points);
+  ASSERT_FALSE(triangles.empty());
+  std::array<int, 3> previous = {-1, -1, -1};
+  for (const DelaunayTriangle& t : triangles) {
+    const PlanPoint& a = points[t.A];
+    const PlanPoint& b = points[t.B];
+    const PlanPoint& c = points[t.C];
+    // The corner inserted last (the last in point order) comes first, then the cavity edge in
+    // the turning sense of the super triangle, counter-clockwise.
+    EXPECT_TRUE(PlanBefore(b, a) && PlanBefore(c, a));
+    EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0);
+    std::array<int, 3> key = {t.A, t.B, t.C};
+    std::sort(key.begin(), key.end(), [&points](int l, int r) {
+      return PlanBefore(points[l], points[r]);
+    });
+    const auto keyBefore = [&points](const std::array<int, 3>& l, const std::array<int, 3>& r) {
+      return std::lexicographical_compare(
+          l.begin(), l.end(), r.begin(), r.end(), [&points](int i, int j) {
+            return PlanBefore(points[i], points[j]);
+          });
+    };
+    if (previous[0] >= 0) {
+      EXPECT_TRUE(keyBefore(previous, key));
+    }
+    previous = key;
+  }
+}
+
+TEST(TriangulatePlanDelaunay, SmallConfigurations) {
+  struct Case {
+    const char* name;
+    std::vector<PlanPoint> points;
+    std::set<Triple> expected;
+  };
+  const Case cases[] = {
+      {"SquareWithCentre",
+       {{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}, {5.0, 5.0}},
+       {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {0, 3, 4}}},
+      {"PointsOnALine", {{0.0, 0.0}, {1.0, 2.0}, {2.0, 4.0}, {3.0, 6.0}, {4.0, 8.0}}, {}},
+      {"TwoDistinctPoints", {{0.0, 0.0}, {1.0, 1.0}, {0.0, 0.0}}, {}},
+      // An equal point is triangulated once, under its lowest index.
+      {"EqualPoints", {{0.0, 0.0}, {4.0, 0.0}, {0.0, 3.0}, {4.0, 0.0}}, {{0, 1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FaceSet(TriangulatePlanDelaunay(c.points)), c.expected);
+  }
 }
 
 }  // namespace

@@ -681,6 +681,17 @@ TEST(DataBounds, CountsAndIndicesOutsideTheTablesAreRefused) {
        }},
       {"RecordedPointsOfUnknownPhoto",
        [&] { return store.SetRecordedPoints("x.jpg", transform, 1, recorded->data()); }},
+      // The same check without storing, for callers that store once per photo.
+      {"CanSetRecordedCountAboveFiveHundred",
+       [&] { return store.CanSetRecordedPoints("a.jpg", 501, recorded->data()); }},
+      {"CanSetRecordedLinkCountAboveTwenty",
+       [&] {
+         RecordedPoint point;
+         point.linkCount = 21;
+         return store.CanSetRecordedPoints("a.jpg", 1, &point);
+       }},
+      {"CanSetRecordedPointsOfUnknownPhoto",
+       [&] { return store.CanSetRecordedPoints("x.jpg", 1, recorded->data()); }},
       {"CloseLinksCountAboveFiveHundred",
        [&] { return store.CloseLinks(true, 501, recorded->data()); }},
   };
@@ -688,6 +699,7 @@ TEST(DataBounds, CountsAndIndicesOutsideTheTablesAreRefused) {
     SCOPED_TRACE(refusal.name);
     EXPECT_EQ(refusal.call(), 0);
   }
+  EXPECT_EQ(store.CanSetRecordedPoints("a.jpg", 500, recorded->data()), 1);
 
   auto overlay = std::make_unique<OverlayData>();
   std::string name = "a.jpg";

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/widgets/tool_window_placer.h"
+#include "tools/dialog_metry3.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <map>
+#include <string>
+
+class QCheckBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+
+namespace tavrix {
+
+class CMainFrame;
+
+// The modeless window of the coordinate management dialog: the transform group (three mode boxes,
+// X, Y, Z with 増/減, 増分, 更新, 変換), the read-only list of the recorded points in a fixed-width
+// font, the current point (戻る, No., 進む, X, Y, Z, N and the connection edits on three tab
+// pages), 挿入, 削除, 変更, 三角網結線, 線消去, the two display boxes and 戻る. Typed text goes to
+// the logic as it is typed; each button, box and tab is one call on the logic; ShowState() copies
+// the logic's state in. While the window or any of its controls has the focus, the arrow keys and
+// Page Up/Down step the transform before the control sees them, and Enter does nothing; Escape
+// and the close box are 戻る.
+class CDialog_METRY3Window final : public QDialog {
+ public:
+  // `dialog` is not owned and outlives the window.
+  CDialog_METRY3Window(CDialog_METRY3* dialog, QWidget* parent);
+
+  // Copies the caption, the texts, the check states and the tab page of the logic in.
+  void ShowState();
+
+  // 戻る, Escape and the close box.
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool HandleKey(QKeyEvent* event);
+  QPushButton* MakeButton(const char* text, int id);
+  QLineEdit* MakeEdit(int id, int width, bool readOnly);
+  QCheckBox* MakeBox(const char* text, int id);
+
+  CDialog_METRY3* dialog_;
+  std::map<int, QLineEdit*> edits_;
+  std::map<int, QCheckBox*> boxes_;
+  QPlainTextEdit* list_ = nullptr;
+  std::string shownList_;
+  QTabBar* tabs_ = nullptr;
+};
+
+// The window side of the coordinate management logic: creates the window when the logic opens
+// it, destroys it when the logic closes it, and forwards the rest.
+class Metry3WindowHost final : public Metry3WindowPort {
+ public:
+  // `dialog` is not owned and outlives the host.
+  Metry3WindowHost(CDialog_METRY3* dialog, QWidget* parent);
+  ~Metry3WindowHost() override;
+  Metry3WindowHost(const Metry3WindowHost&) = delete;
+  Metry3WindowHost& operator=(const Metry3WindowHost&) = delete;
+
+  void Create() override;
+  void Destroy() override;
+  void Activate() override;
+  void ShowState() override;
+
+  // The window while it exists, else null.
+  CDialog_METRY3Window* window() const { return window_.data(); }
+
+ private:
+  CDialog_METRY3* dialog_;
+  QWidget* parent_;
+  QPointer<CDialog_METRY3Window> window_;
+  ToolWindowPlacer placer_;
+};
+
+// Creates the coordinate management dialog of `frame` with its window host and registers it with
+// the frame's state; both live as long as the frame.
+void InstallCoordinateManagementDialog(CMainFrame* frame);
+
+}  // namespace tavrix
