@@ -19,6 +19,7 @@
 #include "tools/widgets/dialog_metry1_window.h"
 #include "tools/widgets/dialog_metry2_window.h"
 #include "tools/widgets/dialog_pont_window.h"
+#include "tools/widgets/dialog_set_axis_window.h"
 #include "view/my_tavrix_view.h"
 #include "view/widgets/my_tavrix_view_window.h"
 
@@ -154,6 +155,7 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   InstallPhotoOrientationDialog(this);
   InstallMeasurementDialog(this);
   InstallCoordinateSettingDialog(this);
+  InstallAxisDisplayDialog(this);
   InstallCcdCorrectionDialog(this);
 }
 
