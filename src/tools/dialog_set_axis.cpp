@@ -162,7 +162,9 @@ std::array<double, 3> CDialog_SetAXIS::ModeValues(const PhotoEntry& photo,
   return {};
 }
 
-void CDialog_SetAXIS::Refresh() {
+void CDialog_SetAXIS::Refresh() { Redisplay(Reprojection::kEveryPhoto); }
+
+void CDialog_SetAXIS::Redisplay(Reprojection reprojection) {
   PhotoEntry photo;
   AxisSettings axis;
   if (!ReadCurrent(&photo, &axis)) {
@@ -202,7 +204,10 @@ void CDialog_SetAXIS::Refresh() {
     }
     store->SetAxisImagePoints(name, image);
     store->SetAxisSettings(false, name, axis);
-    store->ProjectRecordedPoints(name);
+    if (reprojection == Reprojection::kEveryPhoto ||
+        (reprojection == Reprojection::kCurrentPhoto && name == currentPhoto_)) {
+      store->ProjectRecordedPoints(name);
+    }
   }
   frame_->RedrawAllPhotos();
   Show();
@@ -345,7 +350,8 @@ void CDialog_SetAXIS::ApplyValues(PhotoEntry* photo,
   CData* store = frame_->store();
   store->UpdatePhoto(currentPhoto_, *photo);
   store->SetAxisSettings(false, currentPhoto_, *axis);
-  Refresh();
+  const bool cameraModes = mode_ == Mode::kCamera || mode_ == Mode::kAngles;
+  Redisplay(cameraModes ? Reprojection::kCurrentPhoto : Reprojection::kNone);
 }
 
 void CDialog_SetAXIS::CheckAxisPoints(const AxisSettings& axis, const PhotoEntry& photo) const {
@@ -442,7 +448,7 @@ void CDialog_SetAXIS::OnMoveClicked() {
   axis.originZ += vZ;
   CheckAxisPoints(axis, photo);
   frame_->store()->SetAxisSettings(false, currentPhoto_, axis);
-  Refresh();
+  Redisplay(Reprojection::kNone);
 }
 
 bool CDialog_SetAXIS::OnRecordClicked() {
@@ -493,7 +499,7 @@ void CDialog_SetAXIS::EnterMode(Mode mode) {
   mode_ = mode;
   linkage_ = false;
   increment_ = mode == Mode::kOrigin ? kOriginIncrement : kSmallIncrement;
-  Refresh();
+  Redisplay(Reprojection::kNone);
 }
 
 void CDialog_SetAXIS::OnModeBoxClicked(int id) {
@@ -533,12 +539,12 @@ void CDialog_SetAXIS::OnLinkageToggled(bool checked) {
   }
   linkage_ = checked;
   increment_ = checked && mode_ == Mode::kAngles ? kLinkedAngleIncrement : kSmallIncrement;
-  Refresh();
+  Redisplay(Reprojection::kNone);
 }
 
 void CDialog_SetAXIS::OnConnectToggled(bool checked) {
   frame_->switches.connectAxis = checked;
-  Refresh();
+  Redisplay(Reprojection::kNone);
 }
 
 void CDialog_SetAXIS::OnCloseClicked() {

@@ -114,8 +114,8 @@ class CDialog_SetAXIS final : public ToolDialog {
   void OnPick(const std::string& photoName, int x, int y) override;
   // Shows the current mode's three values ("%8.3f") and copies the current photo's axis to every
   // photo with its projection there (origin, then the X, Y and Z ends); re-projects the recorded
-  // points on every photo, since the current camera may have moved. Nothing happens when the
-  // current photo is not registered.
+  // points on every photo, since a camera may have moved since the last refresh. Nothing happens
+  // when the current photo is not registered.
   void Refresh() override;
 
   // ---- User events ----
@@ -166,6 +166,11 @@ class CDialog_SetAXIS final : public ToolDialog {
   BoxState RotationBoxState() const;
 
  private:
+  // Which photos' recorded points a redisplay projects anew: the dialog's own handlers move at
+  // most the current photo's camera, and the store keeps every other projection up to date.
+  enum class Reprojection { kNone, kCurrentPhoto, kEveryPhoto };
+  // Refresh, re-projecting the recorded points only as `reprojection` says.
+  void Redisplay(Reprojection reprojection);
   // Reads the current photo's values and axis; false when the photo is not registered.
   bool ReadCurrent(PhotoEntry* photo, AxisSettings* axis) const;
   // Warns once for each of the four axis points (origin and the unrotated X, Y, Z ends) that is

@@ -521,6 +521,26 @@ TEST_F(DialogSetAxisTest, ConnectLinksEachRecordedPointToThePreviousOne) {
   EXPECT_FALSE(dialog_->IsChecked(CDialog_SetAXIS::kIdConnectBox));
 }
 
+TEST_F(DialogSetAxisTest, ACameraStepReprojectsTheRecordedPointsOnItsPhoto) {
+  Toggle();
+  ASSERT_TRUE(dialog_->OnRecordClicked());  // (10, 20, -13.5)
+  dialog_->OnModeBoxClicked(CDialog_SetAXIS::kIdCameraBox);
+  SetIncrement("2");
+  ASSERT_TRUE(dialog_->OnStepClicked(kIncX));  // camera A to (12, 20, 1.5)
+  dialog_->OnModeBoxClicked(CDialog_SetAXIS::kIdAnglesBox);
+  ASSERT_TRUE(dialog_->OnStepClicked(kIncY));  // phi of A + 0.1 degree
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    auto overlay = std::make_unique<OverlayData>();
+    std::string lookup = name;
+    ASSERT_EQ(store()->GetOverlayData(-1, &lookup, overlay.get()), 1);
+    ASSERT_EQ(overlay->recordedPointCount, 1);
+    EXPECT_EQ(
+        PixelOf(name, 10.0, 20.0, -13.5),
+        (std::array<int, 2>{overlay->recordedPoints[0].imageX, overlay->recordedPoints[0].imageY}));
+  }
+}
+
 TEST_F(DialogSetAxisTest, APickMakesThatPhotoTheCurrentOne) {
   Toggle();
   dialog_->OnModeBoxClicked(CDialog_SetAXIS::kIdCameraBox);
