@@ -332,6 +332,34 @@ TEST(PhotoPainter, NoticeBoxHoldsTheWholeText) {
   EXPECT_EQ(lastInkColumn(painted, metrics.height()), lastInkColumn(free, metrics.height()));
 }
 
+TEST(PhotoPainter, CachedLabelsPaintTheSamePixelsRepaintAfterRepaint) {
+  EnsureApplication();
+  std::vector<OverlayItem> items;
+  for (int k = 0; k < 40; ++k) {
+    items.push_back({OverlayShape::kText,
+                     OverlayPen::kRecorded,
+                     7 + 23 * (k % 10),
+                     5 + 21 * (k / 10),
+                     0,
+                     0,
+                     std::to_string(k % 13 + 1)});
+  }
+  items.push_back({OverlayShape::kText, OverlayPen::kAxes, 250, 60, 0, 0, "<b>X</b>"});
+  const auto paint = [&](OverlayLabelCache* labels) {
+    QImage painted(300, 100, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QPainter painter(&painted);
+    painter.setFont(OverlayFont());
+    painter.translate(-3, 2);
+    PaintOverlay(&painter, items, LineSettings(), LineMedium::Screen, labels);
+    return painted;
+  };
+  const QImage laidOut = paint(nullptr);
+  OverlayLabelCache labels;
+  EXPECT_EQ(paint(&labels), laidOut);
+  EXPECT_EQ(paint(&labels), laidOut);  // from the cache
+}
+
 TEST(ToolWindowPlacement, FirstBesideThePhotosThenWhereTheUserLeftIt) {
   EnsureApplication();
   QMainWindow main;
