@@ -32,11 +32,11 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "view_bench";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* application = [] {
+  // Another benchmark may have made the application already.
+  if (QCoreApplication::instance() == nullptr) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)application;
+    new QGuiApplication(argc, argv);
+  }
 }
 
 // A photo-like test image: smooth colour ramps with fine detail, so scaling has work to do.

@@ -332,6 +332,42 @@ TEST(PhotoPainter, NoticeBoxHoldsTheWholeText) {
   EXPECT_EQ(lastInkColumn(painted, metrics.height()), lastInkColumn(free, metrics.height()));
 }
 
+TEST(PhotoPainter, CachedLabelsPaintTheSamePixelsRepaintAfterRepaint) {
+  EnsureApplication();
+  // Points of two layers, each with a circle, a label and a line to the one before, crowded so
+  // that labels, circles and lines cross; the cached path draws a layer's labels after its
+  // shapes.
+  std::vector<OverlayItem> items;
+  for (OverlayPen pen : {OverlayPen::kRecorded, OverlayPen::kAxes, OverlayPen::kRecorded}) {
+    for (int k = 0; k < 40; ++k) {
+      const int x = 7 + 23 * (k % 10) + static_cast<int>(pen);
+      const int y = 5 + 21 * (k / 10) + static_cast<int>(pen);
+      items.push_back({OverlayShape::kCircle, pen, x, y, 5, 0, ""});
+      items.push_back({OverlayShape::kText, pen, x + 4, y - 8, 0, 0, std::to_string(k % 13 + 1)});
+      if (k > 0) {
+        items.push_back({OverlayShape::kLine, pen, x, y, x - 17, y + 9, ""});
+      }
+    }
+  }
+  items.push_back({OverlayShape::kText, OverlayPen::kAxes, 250, 60, 0, 0, "<b>X</b>"});
+  items.push_back({OverlayShape::kCircle, OverlayPen::kPick, 252, 66, 5, 0, ""});
+  LineSettings lines;
+  lines.styles[LineSettings::Index(LineLayer::Axes, LineMedium::Screen)].width = 2;
+  const auto paint = [&](OverlayLabelCache* labels) {
+    QImage painted(300, 100, QImage::Format_RGB32);
+    painted.fill(QColor(40, 160, 40));
+    QPainter painter(&painted);
+    painter.setFont(OverlayFont());
+    painter.translate(-3, 2);
+    PaintOverlay(&painter, items, lines, LineMedium::Screen, labels);
+    return painted;
+  };
+  const QImage inOrder = paint(nullptr);
+  OverlayLabelCache labels;
+  EXPECT_EQ(paint(&labels), inOrder);
+  EXPECT_EQ(paint(&labels), inOrder);  // from the cache
+}
+
 TEST(ToolWindowPlacement, FirstBesideThePhotosThenWhereTheUserLeftIt) {
   EnsureApplication();
   QMainWindow main;

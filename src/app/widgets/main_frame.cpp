@@ -20,6 +20,7 @@
 #include "tools/widgets/dialog_metry2_window.h"
 #include "tools/widgets/dialog_metry3_window.h"
 #include "tools/widgets/dialog_pont_window.h"
+#include "tools/widgets/dialog_set_axis_window.h"
 #include "view/my_tavrix_view.h"
 #include "view/widgets/my_tavrix_view_window.h"
 
@@ -156,6 +157,7 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   InstallMeasurementDialog(this);
   InstallCoordinateSettingDialog(this);
   InstallCoordinateManagementDialog(this);
+  InstallAxisDisplayDialog(this);
   InstallCcdCorrectionDialog(this);
 }
 

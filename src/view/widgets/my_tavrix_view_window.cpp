@@ -126,7 +126,8 @@ void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
              zoomedSize,
              overlay_,
              frame_->lineSettings,
-             LineMedium::Screen);
+             LineMedium::Screen,
+             &labels_);
 }
 
 void CMyTavrixViewWindow::resizeEvent(QResizeEvent* event) {

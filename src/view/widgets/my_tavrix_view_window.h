@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/overlay_drawing.h"
+#include "view/widgets/photo_painter.h"
 #include "view/widgets/photo_renderer.h"
 
 #include <QAbstractScrollArea>
@@ -56,6 +57,7 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   PhotoRenderer renderer_;
   std::unique_ptr<OverlayData> overlayData_;
   std::vector<OverlayItem> overlay_;
+  OverlayLabelCache labels_;
   std::function<void(const std::string&)> cursorText_;
   std::function<void()> activate_;
   bool showingState_ = false;

@@ -51,6 +51,19 @@ QPen PenOf(OverlayPen pen, const LineSettings& lines, LineMedium medium) {
 
 }  // namespace
 
+const QStaticText& OverlayLabelCache::Label(const std::string& text) {
+  const auto found = labels_.find(text);
+  if (found != labels_.end()) {
+    return found->second;
+  }
+  if (labels_.size() >= kMaxLabels) {
+    labels_.clear();
+  }
+  QStaticText label(ToQString(text));
+  label.setTextFormat(Qt::PlainText);
+  return labels_.emplace(text, label).first->second;
+}
+
 QFont OverlayFont() {
   QFont font(QStringLiteral("Noto Sans CJK JP"));
   font.setPixelSize(12);
@@ -60,7 +73,8 @@ QFont OverlayFont() {
 void PaintOverlay(QPainter* painter,
                   const std::vector<OverlayItem>& overlay,
                   const LineSettings& lines,
-                  LineMedium medium) {
+                  LineMedium medium,
+                  OverlayLabelCache* labels) {
   painter->save();
   painter->setBrush(Qt::NoBrush);
   painter->setBackgroundMode(Qt::TransparentMode);
@@ -79,6 +93,10 @@ void PaintOverlay(QPainter* painter,
         painter->drawLine(item.x1, item.y1, item.x2, item.y2);
         break;
       case OverlayShape::kText:
+        if (labels != nullptr) {
+          painter->drawStaticText(QPoint(item.x1, item.y1), labels->Label(item.text));
+          break;
+        }
         painter->drawText(QRect(item.x1, item.y1, kTextBoxSize, kTextBoxSize),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                           ToQString(item.text));
@@ -109,13 +127,14 @@ void PaintPhoto(QPainter* painter,
                 const QSize& zoomedSize,
                 const std::vector<OverlayItem>& overlay,
                 const LineSettings& lines,
-                LineMedium medium) {
+                LineMedium medium,
+                OverlayLabelCache* labels) {
   renderer->Paint(painter, exposed, zoom);
   const QRegion outside = QRegion(exposed).subtracted(QRegion(QRect(QPoint(0, 0), zoomedSize)));
   for (const QRect& strip : outside) {
     painter->fillRect(strip, Qt::white);
   }
-  PaintOverlay(painter, overlay, lines, medium);
+  PaintOverlay(painter, overlay, lines, medium, labels);
 }
 
 }  // namespace tavrix
