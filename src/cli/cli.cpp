@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/display_switches.h"
 #include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
 #include "engine/orientation.h"
@@ -11,8 +12,10 @@
 #include "files/survey_result_file.h"
 #include "platform/analysis_dialog_port.h"
 #include "platform/message_port.h"
+#include "platform/pdf_printer_port.h"
 #include "platform/settings_port.h"
 #include "settings/dialog_ccd.h"
+#include "settings/line_settings.h"
 #include "store/data.h"
 #include "store/records.h"
 #include "text/format.h"
@@ -22,6 +25,7 @@
 #include "tools/dialog_metry2.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
+#include "view/print_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +75,10 @@ constexpr char kUsage[] =
     "      SHOT.txt is the current photo); prints \"NAME,k,imageX,imageY\" for every photo\n"
     "      and corner k (from 0); --points first opens a survey result file, --record\n"
     "      records the corners and saves the recorded points as a survey result file\n"
+    "  print SHOT.txt OUT.pdf\n"
+    "      the page 印刷 prints for the photo, as a PDF file (A4 portrait): the photo with\n"
+    "      its control points marked, and below it the orientation elements and the\n"
+    "      control point coordinates; the marks take the print pens of the line settings\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -880,13 +888,63 @@ int Figure(const std::vector<std::string>& args,
   return kCliSuccess;
 }
 
+int PrintPage(const std::vector<std::string>& args,
+              ImagePort* images,
+              SettingsPort* registry,
+              PdfPrinterPort* printer,
+              std::ostream& err) {
+  const Arguments parsed = Parse(args, 1, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.size() != 2) {
+    return UsageError(err, "print needs SHOT.txt and OUT.pdf");
+  }
+  if (printer == nullptr) {
+    err << "tavrix-cli: print needs the program built with Qt\n";
+    return kCliRefused;
+  }
+  StreamMessagePort messages(&err);
+  OpenProject project(&messages);
+  const LoadShootingInfoResult opened =
+      LoadShootingInfo(parsed.files[0], project.store.get(), images, &messages);
+  switch (opened.status) {
+    case LoadShootingInfoStatus::kRegistered:
+      break;
+    case LoadShootingInfoStatus::kNotRegistered:
+      return kCliRefused;
+    case LoadShootingInfoStatus::kFileError:
+    case LoadShootingInfoStatus::kImageNotDecodable:
+      return kCliFileError;
+  }
+  // The page of a photo window just opened: the switches at their start values.
+  const DisplaySwitches switches;
+  PrintSource source;
+  source.name = opened.photoName;
+  source.registered = true;
+  source.imageLoaded = true;
+  source.imageWidth = opened.imageWidth;
+  source.imageHeight = opened.imageHeight;
+  source.photoCentre = {opened.photoCentreX, opened.photoCentreY};
+  source.switches = &switches;
+  source.store = project.store.get();
+  const LineSettings lines = registry != nullptr ? LoadLineSettings(*registry) : LineSettings();
+  std::string error;
+  if (!printer->PrintToPdf(source, opened.imagePath, lines, parsed.files[1], &error)) {
+    messages.ShowMessage(error);
+    return kCliFileError;
+  }
+  return kCliSuccess;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
            SettingsPort* registry,
            std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err,
+           PdfPrinterPort* printer) {
   if (args.empty()) {
     return UsageError(err, "no command");
   }
@@ -912,6 +970,9 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "figure") {
     return Figure(args, images, out, err);
+  }
+  if (command == "print") {
+    return PrintPage(args, images, registry, printer, err);
   }
   return UsageError(err, "unknown command " + command);
 }

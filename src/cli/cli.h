@@ -7,6 +7,7 @@
 namespace tavrix {
 
 class ImagePort;
+class PdfPrinterPort;
 class SettingsPort;
 
 // Exit codes of tavrix-cli.
@@ -25,6 +26,7 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   ccd [--focal MM] --staff METRES --distance METRES --top X,Y --bottom X,Y [--register] SHOT.txt
 //   figure --origin X,Y,Z --extent X,Y,Z [--rotation X,Y,Z] [--points IN.csv] [--record OUT.csv]
 //          SHOT.txt [SHOT.txt ...]
+//   print SHOT.txt OUT.pdf
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -43,16 +45,21 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // `out` joined by ",". figure runs the coordinate setting dialog on the photos (the first is the
 // current one): --points opens a survey result file first, the nine values are typed and 描画
 // pressed; every photo's corner marks go to `out` as "NAME,k,imageX,imageY"; --record presses
-// 記録 and saves the recorded points as a survey result file. Texts
+// 記録 and saves the recorded points as a survey result file. print opens SHOT.txt as 撮影情報ﾌｧｲﾙを開く
+// does and prints its page, as 印刷 prints it with the line settings of `registry` (the
+// defaults without one), into OUT.pdf through `printer`. Texts
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo
-// @param registry  the per-user settings ccd --register writes; null: --register is refused
+// @param registry  the per-user settings ccd --register writes and print reads; null:
+//                  --register is refused
+// @param printer   prints the page of print; null: print is refused
 // @return kCliSuccess, kCliFileError or kCliRefused
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
            SettingsPort* registry,
            std::ostream& out,
-           std::ostream& err);
+           std::ostream& err,
+           PdfPrinterPort* printer = nullptr);
 
 }  // namespace tavrix
