@@ -20,6 +20,9 @@ constexpr double kSmallestPointSize = 1.0;
 // size scaled to fit may still be a hair too wide; each further round shrinks a little more.
 constexpr int kFitRounds = 20;
 constexpr double kFitStep = 0.995;
+// The first, proportional step aims this little below the width, so that rounding in the size
+// arithmetic alone cannot leave the widest line a hair too wide.
+constexpr double kFitMargin = 1.0 - 1e-9;
 
 // The line of one control point of `kind`: the coordinates its kind leaves open are blank.
 std::string ControlPointLine(ControlPointKind kind, const ControlPoint& p) {
@@ -143,7 +146,7 @@ double FitTextPointSize(const std::vector<std::string>& lines,
       break;
     }
     const double ratio = pageWidth / widest;
-    size *= round == 0 ? ratio : std::min(ratio, kFitStep);
+    size *= round == 0 ? ratio * kFitMargin : std::min(ratio, kFitStep);
   }
   return std::max(size, kSmallestPointSize);
 }
