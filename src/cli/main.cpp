@@ -4,7 +4,7 @@
 #ifdef TAVRIX_CLI_QT_IMAGES
 #include "platform/qt/qt_image_port.h"
 #include "platform/qt/qt_settings_port.h"
-#include "view/widgets/photo_printer.h"
+#include "view/widgets/pdf_printer.h"
 #else
 #include "cli/header_image_port.h"
 #endif

@@ -283,6 +283,13 @@ TEST_F(CliPrint, WideLinesShrinkAndLongListsContinueOnAFurtherPage) {
   }
 }
 
+TEST_F(CliPrint, HelpDescribesPrint) {
+  ASSERT_EQ(Cli({"--help"}), 0);
+  const std::string usage = ReadBytes(Path("stdout.txt"));
+  EXPECT_NE(usage.find("\n  print SHOT.txt OUT.pdf\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("as a PDF file (A4 portrait)"), std::string::npos) << usage;
+}
+
 TEST_F(CliPrint, RefusalsWriteNoFile) {
   const std::string pdf = Path("out.pdf");
   EXPECT_EQ(Cli({"print", Path("missing.txt")}), 2);

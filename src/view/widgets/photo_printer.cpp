@@ -1,23 +1,16 @@
 #include "view/widgets/photo_printer.h"
 
 #include "files/atomic_file.h"
-#include "files/line_reader.h"
 #include "files/pdf_text_map.h"
-#include "files/shooting_info_file.h"
-#include "platform/qt/qt_image_port.h"
 #include "platform/qt/qt_text.h"
 #include "settings/line_settings.h"
 #include "view/widgets/photo_painter.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -41,23 +34,6 @@ QString PrintFontFamily() {
     }
   }
   return preferred;
-}
-
-// The command line has no application object until it prints; the toolkit's fonts and printers
-// need one. The offscreen platform serves unless the caller chose another.
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) {
-    return;
-  }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  static int argc = 1;
-  static char name[] = "tavrix-cli";
-  static char* argv[] = {name, nullptr};
-  // Lives until the process ends.
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
-  (void)application;
 }
 
 }  // namespace
@@ -115,49 +91,6 @@ bool PrintPhotoPages(QPagedPaintDevice* device,
     painter.drawText(QPoint(line.x, line.y + ascent), ToQString(line.text));
   }
   return painter.end();
-}
-
-bool QtPdfPrinterPort::PrintToPdf(const PrintSource& source,
-                                  const std::string& imagePath,
-                                  const LineSettings& lines,
-                                  const std::string& pdfPath,
-                                  std::string* error) {
-  EnsureGuiApplication();
-  QImage image;
-  if (source.imageLoaded && !DecodeImageFile(imagePath, &image, nullptr)) {
-    *error = ImageNotDecodableMessage(imagePath);
-    return false;
-  }
-  *error = FileSaveErrorMessage(pdfPath);
-  // The printer writes its file as it goes; the document is built in a temporary file and only
-  // a complete one replaces the target.
-  QTemporaryFile scratch;
-  if (!scratch.open()) {
-    return false;
-  }
-  scratch.close();
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(scratch.fileName());
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(ToQString(source.name));
-    printer.setCreator(QStringLiteral("Tavrix"));
-    if (!PrintPhotoPages(&printer, source, image, lines)) {
-      return false;
-    }
-  }
-  std::string bytes;
-  if (!ReadWholeFile(FromQString(scratch.fileName()), &bytes, nullptr)) {
-    return false;
-  }
-  RestorePdfTextMaps(&bytes);
-  if (!WriteFileAtomically(pdfPath, bytes, nullptr)) {
-    return false;
-  }
-  error->clear();
-  return true;
 }
 
 bool RestorePdfFileText(const std::string& path) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/pdf_printer_port.h"
 #include "view/print_page.h"
 
 #include <QFont>
@@ -44,16 +43,5 @@ bool PrintPhotoPages(QPagedPaintDevice* device,
 // Makes the text of the PDF file the printer wrote at `path` read back as printed
 // (RestorePdfTextMaps). Returns false when the file could not be read or rewritten.
 bool RestorePdfFileText(const std::string& path);
-
-// The PDF printer of the command line: a QPrinter writing PDF at high resolution. Creates the
-// (offscreen) application the toolkit needs on first use.
-class QtPdfPrinterPort final : public PdfPrinterPort {
- public:
-  bool PrintToPdf(const PrintSource& source,
-                  const std::string& imagePath,
-                  const LineSettings& lines,
-                  const std::string& pdfPath,
-                  std::string* error) override;
-};
 
 }  // namespace tavrix
