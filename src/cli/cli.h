@@ -45,10 +45,10 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // `out` joined by ",". figure runs the coordinate setting dialog on the photos (the first is the
 // current one): --points opens a survey result file first, the nine values are typed and 描画
 // pressed; every photo's corner marks go to `out` as "NAME,k,imageX,imageY"; --record presses
-// 記録 and saves the recorded points as a survey result file. print opens SHOT.txt as 撮影情報ﾌｧｲﾙを開く
-// does and prints its page, as 印刷 prints it with the line settings of `registry` (the
-// defaults without one), into OUT.pdf through `printer`. Texts
+// 記録 and saves the recorded points as a survey result file. Texts
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
+// print opens SHOT.txt as 撮影情報ﾌｧｲﾙを開く does and prints its page, as 印刷 prints it with the
+// line settings of `registry` (the defaults without one), into OUT.pdf through `printer`.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo
 // @param registry  the per-user settings ccd --register writes and print reads; null:
