@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl1-mesa-dev
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libqhull-dev
+  poppler-utils
   xvfb xauth
 )
 

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "app/display_switches.h"
 #include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
 #include "engine/orientation.h"
@@ -12,8 +13,10 @@
 #include "files/survey_result_file.h"
 #include "platform/analysis_dialog_port.h"
 #include "platform/message_port.h"
+#include "platform/pdf_printer_port.h"
 #include "platform/settings_port.h"
 #include "settings/dialog_ccd.h"
+#include "settings/line_settings.h"
 #include "store/data.h"
 #include "store/records.h"
 #include "text/format.h"
@@ -24,6 +27,7 @@
 #include "tools/dialog_metry3.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
+#include "view/print_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +90,10 @@ constexpr char kUsage[] =
     "      moves the points of a survey result file: rotated about the first point (degrees),\n"
     "      scaled about it (percent), then shifted (m), as 座標管理's 更新 and 変換 do;\n"
     "      options left out keep 0,0,0, 0,0,0 and 100,100,100\n"
+    "  print SHOT.txt OUT.pdf\n"
+    "      the page 印刷 prints for the photo, as a PDF file (A4 portrait): the photo with\n"
+    "      its control points marked, and below it the orientation elements and the\n"
+    "      control point coordinates; the marks take the print pens of the line settings\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -1063,13 +1071,63 @@ int Points(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return kCliSuccess;
 }
 
+int PrintPage(const std::vector<std::string>& args,
+              ImagePort* images,
+              SettingsPort* registry,
+              PdfPrinterPort* printer,
+              std::ostream& err) {
+  const Arguments parsed = Parse(args, 1, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.size() != 2) {
+    return UsageError(err, "print needs SHOT.txt and OUT.pdf");
+  }
+  if (printer == nullptr) {
+    err << "tavrix-cli: print needs the program built with Qt\n";
+    return kCliRefused;
+  }
+  StreamMessagePort messages(&err);
+  OpenProject project(&messages);
+  const LoadShootingInfoResult opened =
+      LoadShootingInfo(parsed.files[0], project.store.get(), images, &messages);
+  switch (opened.status) {
+    case LoadShootingInfoStatus::kRegistered:
+      break;
+    case LoadShootingInfoStatus::kNotRegistered:
+      return kCliRefused;
+    case LoadShootingInfoStatus::kFileError:
+    case LoadShootingInfoStatus::kImageNotDecodable:
+      return kCliFileError;
+  }
+  // The page of a photo window just opened: the switches at their start values.
+  const DisplaySwitches switches;
+  PrintSource source;
+  source.name = opened.photoName;
+  source.registered = true;
+  source.imageLoaded = true;
+  source.imageWidth = opened.imageWidth;
+  source.imageHeight = opened.imageHeight;
+  source.photoCentre = {opened.photoCentreX, opened.photoCentreY};
+  source.switches = &switches;
+  source.store = project.store.get();
+  const LineSettings lines = registry != nullptr ? LoadLineSettings(*registry) : LineSettings();
+  std::string error;
+  if (!printer->PrintToPdf(source, opened.imagePath, lines, parsed.files[1], &error)) {
+    messages.ShowMessage(error);
+    return kCliFileError;
+  }
+  return kCliSuccess;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
            SettingsPort* registry,
            std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err,
+           PdfPrinterPort* printer) {
   if (args.empty()) {
     return UsageError(err, "no command");
   }
@@ -1101,6 +1159,9 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "points") {
     return Points(args, out, err);
+  }
+  if (command == "print") {
+    return PrintPage(args, images, registry, printer, err);
   }
   return UsageError(err, "unknown command " + command);
 }

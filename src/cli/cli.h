@@ -7,6 +7,7 @@
 namespace tavrix {
 
 class ImagePort;
+class PdfPrinterPort;
 class SettingsPort;
 
 // Exit codes of tavrix-cli.
@@ -28,6 +29,7 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   network IN.csv OUT.csv
 //   points list IN.csv
 //   points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z] IN.csv OUT.csv
+//   print SHOT.txt OUT.pdf
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -52,14 +54,19 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // message, kCliRefused) and saves; list prints the dialog's list; transform selects each given
 // mode, types its X, Y, Z and presses 更新, then presses 変換 and saves. Texts
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
+// print opens SHOT.txt as 撮影情報ﾌｧｲﾙを開く does and prints its page, as 印刷 prints it with the
+// line settings of `registry` (the defaults without one), into OUT.pdf through `printer`.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo
-// @param registry  the per-user settings ccd --register writes; null: --register is refused
+// @param registry  the per-user settings ccd --register writes and print reads; null:
+//                  --register is refused
+// @param printer   prints the page of print; null: print is refused
 // @return kCliSuccess, kCliFileError or kCliRefused
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
            SettingsPort* registry,
            std::ostream& out,
-           std::ostream& err);
+           std::ostream& err,
+           PdfPrinterPort* printer = nullptr);
 
 }  // namespace tavrix

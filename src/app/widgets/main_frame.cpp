@@ -6,6 +6,7 @@
 #include "app/shell_texts.h"
 #include "app/widgets/about_dlg.h"
 #include "app/widgets/child_frame.h"
+#include "app/widgets/print_commands.h"
 #include "app/window_layout.h"
 #include "platform/qt/qt_color_port.h"
 #include "platform/qt/qt_file_dialog_port.h"
@@ -137,6 +138,9 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   }
   ports.frame = this;
   state_ = std::make_unique<CMainFrameState>(ports);
+  printCommands_ = std::make_unique<PrintCommands>(
+      this, state_.get(), [this] { return ChildOf(state_->activeDocument()); });
+  printCommands_->RegisterCommands();
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -22,6 +22,7 @@ class CMainFrameState;
 class FileDialogPort;
 class ColorPort;
 class MessagePort;
+class PrintCommands;
 class QuestionPort;
 class SettingsDialogPort;
 class SettingsPort;
@@ -54,6 +55,9 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
 
   // Runs command `id` as its menu item does.
   void OnCommand(int id);
+
+  // Printing, the page set-up and the hard copy of the active photo window.
+  PrintCommands* printCommands() const { return printCommands_.get(); }
 
   // The paths of the recent-file list, most recent first.
   const QStringList& recentFiles() const { return recentFiles_; }
@@ -96,6 +100,7 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   std::unique_ptr<SettingsDialogPort> ownSettingsDialogs_;
   std::unique_ptr<QuestionPort> ownQuestions_;
   std::unique_ptr<CMainFrameState> state_;
+  std::unique_ptr<PrintCommands> printCommands_;  // printing and the hard copy
   QMdiArea* mdiArea_ = nullptr;
   QLabel* cursorPane_ = nullptr;
   std::map<int, QAction*> actions_;

@@ -14,12 +14,4 @@ std::optional<int> QtColorPort::ChooseColor(int current) {
   return FromQColor(chosen);
 }
 
-QColor ToQColor(int color) {
-  return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-}
-
-int FromQColor(const QColor& color) {
-  return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
 }  // namespace tavrix

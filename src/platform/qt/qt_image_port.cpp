@@ -1,8 +1,14 @@
 #include "platform/qt/qt_image_port.h"
 
+#include "files/atomic_file.h"
 #include "platform/qt/qt_text.h"
+#include "view/hard_copy.h"
 
+#include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
+
+#include <vector>
 
 namespace tavrix {
 
@@ -46,6 +52,29 @@ bool DecodeImageFile(const std::string& path, QImage* image, std::string* error)
   }
   *image = std::move(decoded);
   return true;
+}
+
+bool EncodeImageFile(const QImage& image, const std::string& path) {
+  if (image.isNull()) {
+    return false;
+  }
+  std::vector<std::string> formats;
+  for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
+    formats.push_back(format.toLower().toStdString());
+  }
+  const std::string format = HardCopyFormatFor(path, formats);
+  if (format.empty()) {
+    return false;
+  }
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, QByteArray::fromStdString(format));
+  if (!writer.write(image)) {
+    return false;
+  }
+  return WriteFileAtomically(
+      path, std::string_view(encoded.constData(), static_cast<size_t>(encoded.size())), nullptr);
 }
 
 }  // namespace tavrix

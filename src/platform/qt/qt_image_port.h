@@ -21,4 +21,10 @@ class QtImagePort final : public ImagePort {
 // Returns false, with the reader's reason in *error (may be null), when it cannot be decoded.
 bool DecodeImageFile(const std::string& path, QImage* image, std::string* error);
 
+// Encodes `image` into the file at `path` (UTF-8) with the image writer that matches the file
+// name's extension (HardCopyFormatFor over Qt's writers: "jpg", "png", "bmp", ...), replacing the
+// file only once the whole picture is encoded. Returns false, writing nothing, when no writer
+// matches, the image is null or encoding or writing fails.
+bool EncodeImageFile(const QImage& image, const std::string& path);
+
 }  // namespace tavrix

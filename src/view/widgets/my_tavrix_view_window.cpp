@@ -95,15 +95,28 @@ void CMyTavrixViewWindow::ShowState() {
 
 void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
+  const ScrollGeometry& geometry = view().scroll();
+  painter.translate(-geometry.scrollX, -geometry.scrollY);
+  PaintDrawing(&painter, event->rect().translated(geometry.scrollX, geometry.scrollY));
+}
+
+QImage CMyTavrixViewWindow::HardCopyImage() {
+  QImage picture(viewport()->size(), QImage::Format_RGB32);
+  if (picture.isNull()) {
+    return picture;
+  }
+  QPainter painter(&picture);
+  painter.setFont(viewport()->font());
+  PaintDrawing(&painter, picture.rect());
+  return picture;
+}
+
+void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) {
   const CMyTavrixView& state = view();
   if (!state.imageLoaded || !renderer_.HasImage()) {
-    painter.fillRect(event->rect(), Qt::white);
+    painter->fillRect(exposed, Qt::white);
     return;
   }
-  const ScrollGeometry& geometry = state.scroll();
-  painter.translate(-geometry.scrollX, -geometry.scrollY);
-  const QRect exposed = event->rect().translated(geometry.scrollX, geometry.scrollY);
-
   OverlayInput input;
   input.registered = document_->registered != 0;
   input.switches = &frame_->switches;
@@ -119,7 +132,7 @@ void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
   BuildOverlay(input, OverlayMetrics(), &overlay_);
   const QSize zoomedSize(ZoomedLength(state.imageWidth, state.zoom),
                          ZoomedLength(state.imageHeight, state.zoom));
-  PaintPhoto(&painter,
+  PaintPhoto(painter,
              exposed,
              &renderer_,
              state.zoom,

@@ -33,6 +33,13 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   // Copies the view state's scroll geometry into the scroll bars and repaints.
   void ShowState();
 
+  // The decoded photo; null when none was decoded.
+  QImage image() const { return renderer_.image(); }
+
+  // The screen hard copy: a picture of the client area's size holding what the paint draws at
+  // the top-left of the drawing, whatever the scroll position.
+  QImage HardCopyImage();
+
   // Receives the cursor-position pane's text on every cursor move.
   void SetCursorTextSink(std::function<void(const std::string&)> sink) {
     cursorText_ = std::move(sink);
@@ -51,6 +58,9 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
 
  private:
   CMyTavrixView& view();
+  // Paints the drawing (image, white margins, overlay) inside `exposed`, in drawing coordinates
+  // that `painter` already maps to its device.
+  void PaintDrawing(QPainter* painter, const QRect& exposed);
 
   CMyTavrixDoc* document_;
   CMainFrameState* frame_;

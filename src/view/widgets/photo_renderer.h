@@ -34,6 +34,8 @@ class PhotoRenderer final {
   void SetImage(QImage image);
   bool HasImage() const { return !levels_.empty(); }
   QSize imageSize() const { return HasImage() ? levels_[0].size() : QSize(); }
+  // The image as set (after any format conversion); null without one.
+  QImage image() const { return HasImage() ? levels_[0] : QImage(); }
 
   // Paints the part of the zoomed image inside `exposed` (drawing coordinates: window pixels of
   // the zoomed image, (0, 0) at its top-left corner) with `painter` already mapping drawing

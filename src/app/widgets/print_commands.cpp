@@ -1,0 +1,110 @@
+#include "app/widgets/print_commands.h"
+
+#include "app/commands.h"
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "app/widgets/child_frame.h"
+#include "files/line_reader.h"
+#include "platform/message_port.h"
+#include "platform/qt/qt_image_port.h"
+#include "platform/qt/qt_text.h"
+#include "view/hard_copy.h"
+#include "view/print_page.h"
+#include "view/widgets/my_tavrix_view_window.h"
+#include "view/widgets/photo_printer.h"
+
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace tavrix {
+
+PrintCommands::PrintCommands(QWidget* parent,
+                             CMainFrameState* state,
+                             std::function<CChildFrame*()> activeWindow)
+    : parent_(parent), state_(state), activeWindow_(std::move(activeWindow)) {}
+
+PrintCommands::~PrintCommands() = default;
+
+void PrintCommands::RegisterCommands() {
+  state_->RegisterCommandHandler(kCmdFilePrint, [this] { OnPrint(); });
+  state_->RegisterCommandHandler(kCmdFilePrintDirect, [this] { OnPrintDirect(); });
+  state_->RegisterCommandHandler(kCmdFilePrintPreview, [this] { OnPrintPreview(); });
+  state_->RegisterCommandHandler(kCmdFilePrintSetup, [this] { OnPrintSetup(); });
+  state_->RegisterCommandHandler(kCmdHardCopy, [this] { OnHardCopy(); });
+}
+
+QPrinter* PrintCommands::printer() {
+  if (printer_ == nullptr) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  }
+  return printer_.get();
+}
+
+bool PrintCommands::PrintActivePhoto(QPrinter* target) {
+  CChildFrame* window = activeWindow_();
+  if (window == nullptr) {
+    return false;
+  }
+  const PrintSource source = PrintSourceOf(*window->document(), state_);
+  const bool printed =
+      PrintPhotoPages(target, source, window->viewWindow()->image(), state_->lineSettings);
+  // While previewing, the printer may keep the file name of an earlier printout but writes no
+  // file.
+  const bool toFile = !previewing_ && target->outputFormat() == QPrinter::PdfFormat &&
+                      !target->outputFileName().isEmpty();
+  if (toFile && !(printed && RestorePdfFileText(FromQString(target->outputFileName())))) {
+    state_->messages()->ShowMessage(FileSaveErrorMessage(FromQString(target->outputFileName())));
+  }
+  return printed;
+}
+
+void PrintCommands::OnPrint() {
+  QPrintDialog dialog(printer(), parent_);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  PrintActivePhoto(printer());
+}
+
+void PrintCommands::OnPrintDirect() {
+  QPrinter* target = printer();
+  // Without a printer (none installed, or a PDF file chosen last time, which must not be
+  // overwritten unasked) the user chooses in the print dialog.
+  if (target->outputFormat() != QPrinter::NativeFormat || target->printerName().isEmpty()) {
+    OnPrint();
+    return;
+  }
+  PrintActivePhoto(target);
+}
+
+void PrintCommands::OnPrintPreview() {
+  QPrintPreviewDialog preview(printer(), parent_);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent_, [this](QPrinter* p) {
+    PrintActivePhoto(p);
+  });
+  previewing_ = true;
+  preview.exec();
+  previewing_ = false;
+}
+
+void PrintCommands::OnPrintSetup() {
+  QPageSetupDialog dialog(printer(), parent_);
+  dialog.exec();
+}
+
+void PrintCommands::OnHardCopy() {
+  CChildFrame* window = activeWindow_();
+  if (window == nullptr) {
+    return;
+  }
+  const QImage picture = window->viewWindow()->HardCopyImage();
+  SaveHardCopy(state_->fileDialogs(), state_->waitCursor(), [&picture](const std::string& path) {
+    return EncodeImageFile(picture, path);
+  });
+}
+
+}  // namespace tavrix

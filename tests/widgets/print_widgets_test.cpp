@@ -1,0 +1,187 @@
+// Printing and the screen hard copy of a photo window in the main window (offscreen platform).
+#include "app/commands.h"
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "app/widgets/child_frame.h"
+#include "app/widgets/main_frame.h"
+#include "app/widgets/print_commands.h"
+#include "settings/line_settings.h"
+#include "store/data.h"
+#include "support/qt_test_application.h"
+#include "support/recording_message_port.h"
+#include "support/recording_question_port.h"
+#include "support/recording_settings_port.h"
+#include "support/shell_fakes.h"
+#include "view/my_tavrix_view.h"
+#include "view/widgets/my_tavrix_view_window.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tavrix {
+namespace {
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGrey = qRgb(200, 200, 200);
+
+// A main window with recording ports and one registered photo window "a.jpg" of a 600 x 400
+// bitmap: red in its top-left quarter, grey elsewhere.
+struct PrintWindow {
+  PrintWindow() {
+    support::EnsureApplication();
+    CMainFrameOptions options;
+    options.messages = &messages;
+    options.fileDialogs = &files;
+    options.registry = &registry;
+    options.questions = &questions;
+    frame = std::make_unique<CMainFrame>(options);
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(kGrey);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        image.setPixel(x, y, kRed);
+      }
+    }
+    image.save(Path("photo.bmp"), "BMP");
+    frame->resize(1000, 800);
+    frame->show();
+
+    files.answers.push_back(Path("photo.bmp").toStdString());
+    frame->action(kCmdFileNew)->trigger();
+    child = static_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
+    if (child == nullptr) {
+      return;
+    }
+    CMainFrameState* state = frame->state();
+    PhotoEntry values;
+    values.imageWidth = 600;
+    values.imageHeight = 400;
+    values.cf = 6.5;
+    state->store()->AddPhoto("a.jpg", values);
+    state->store()->ResetPhotoData("a.jpg");
+    child->document()->SetTitle("a.jpg");
+    child->document()->registered = 1;
+    state->store()->allRegistered = 1;
+    state->switches.mayOpenPhoto = true;
+    frame->UpdateCommandStates();
+  }
+
+  QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+  CMyTavrixView& view() { return child->document()->view(); }
+
+  QTemporaryDir folder;
+  support::RecordingMessagePort messages;
+  support::RecordingQuestionPort questions;
+  support::ScriptedFileDialogPort files;
+  support::RecordingSettingsPort registry;
+  std::unique_ptr<CMainFrame> frame;
+  CChildFrame* child = nullptr;
+};
+
+TEST(HardCopyWindow, ScrolledViewStillSavesItsTopLeftAsABitmap) {
+  PrintWindow window;
+  ASSERT_NE(window.child, nullptr);
+  window.frame->action(kCmdZoom5)->trigger();
+  CMyTavrixViewWindow* viewWindow = window.child->viewWindow();
+  viewWindow->horizontalScrollBar()->setValue(viewWindow->horizontalScrollBar()->maximum());
+  viewWindow->verticalScrollBar()->setValue(viewWindow->verticalScrollBar()->maximum());
+  ASSERT_GT(window.view().scroll().scrollX, 1500) << "scrolled into the grey part";
+
+  const QString path = window.Path("copy.bmp");
+  window.files.answers.push_back(path.toStdString());
+  window.frame->action(kCmdHardCopy)->trigger();
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.read(2), QByteArray("BM"));
+  file.close();
+  const QImage saved(path);
+  ASSERT_EQ(saved.size(), viewWindow->viewport()->size());
+  // At 5.0 the red quarter (300 x 200 image pixels) covers the whole client area.
+  EXPECT_EQ(saved.pixel(1, 1), kRed);
+  EXPECT_EQ(saved.pixel(saved.width() - 2, saved.height() - 2), kRed);
+  EXPECT_EQ(window.files.shown.back().title, "画面ハードコピーの保存(ＪＰＧ形式)");
+  EXPECT_TRUE(window.messages.messages.empty());
+}
+
+TEST(HardCopyWindow, JpegByItsNameAndNothingForAnUnknownExtension) {
+  PrintWindow window;
+  ASSERT_NE(window.child, nullptr);
+  const QString jpeg = window.Path("copy.JPG");
+  const QString unknown = window.Path("copy.xyz");
+  window.files.answers = {jpeg.toStdString(), unknown.toStdString()};
+  window.frame->action(kCmdHardCopy)->trigger();
+  window.frame->action(kCmdHardCopy)->trigger();
+  EXPECT_EQ(QImageReader(jpeg).format(), QByteArray("jpeg"));
+  EXPECT_FALSE(QFile::exists(unknown));
+  EXPECT_TRUE(window.messages.messages.empty()) << "a failed hard copy is silent";
+}
+
+TEST(PrintWindowPdf, PrintPensMarkThePointAndTheViewKeepsItsZoom) {
+  PrintWindow window;
+  ASSERT_NE(window.child, nullptr);
+  CMainFrameState* state = window.frame->state();
+  const ControlPoint point = {5, 450, 300, 1.0, 2.0, 3.0};
+  KindLists lists;
+  lists[0].count = 1;
+  ASSERT_EQ(state->store()->SetControlPoints("a.jpg", 1, &point, lists), 1);
+  // Screen red, print blue and wide enough to show at 100 dpi.
+  LineStyle& printPen = state->lineSettings.styles[static_cast<size_t>(
+      LineSettings::Index(LineLayer::ControlPoints, LineMedium::Print))];
+  printPen = {40, 0xFF0000};
+  window.frame->action(kCmdZoomFull)->trigger();
+  const double zoom = window.view().zoom;
+  ASSERT_TRUE(window.view().fullView);
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = window.Path("page.pdf");
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(window.frame->printCommands()->PrintActivePhoto(&printer));
+  EXPECT_EQ(window.view().zoom, zoom);
+  EXPECT_TRUE(window.view().fullView);
+
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished());
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("＜標定要素：a.jpg＞"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("画面サイズ（ピクセル）"))) << printed.toStdString();
+
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"),
+                QStringLiteral("100"),
+                QStringLiteral("-singlefile"),
+                pdf,
+                window.Path("page")});
+  ASSERT_TRUE(render.waitForFinished());
+  const QImage page(window.Path("page.ppm"));
+  ASSERT_FALSE(page.isNull());
+  // The printable area starts 10 pt (13.9 pixels) in; the photo is 9583 / 600 printer units
+  // (of 1200 per inch) per image pixel, so (450, 300) lies at about (613, 413).
+  int blue = 0;
+  int red = 0;
+  for (int y = 400; y < 427; ++y) {
+    for (int x = 600; x < 627; ++x) {
+      const QColor c = page.pixelColor(x, y);
+      blue += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+      red += c.red() > 150 && c.blue() < 100 && c.green() < 100 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(blue, 10) << "the circle in the print pen";
+  EXPECT_EQ(red, 0) << "not in the screen pen";
+}
+
+}  // namespace
+}  // namespace tavrix
