@@ -18,14 +18,14 @@ TEST(HardCopyFormatFor, TheExtensionOfTheNameChoosesTheWriter) {
     const char* format;
   };
   const Case cases[] = {
-      {"/tmp/view.jpg", "jpg"},
-      {"/tmp/VIEW.JPG", "jpg"},
-      {"/tmp/view.Bmp", "bmp"},
-      {"/tmp/a.b/view.png", "png"},
-      {"/tmp/view.xyz", ""},
-      {"/tmp/view.", ""},
-      {"/tmp/a.jpg/view", ""},
-      {"/tmp/.png", ""},
+      {"shots/view.jpg", "jpg"},
+      {"shots/VIEW.JPG", "jpg"},
+      {"shots/view.Bmp", "bmp"},
+      {"shots/a.b/view.png", "png"},
+      {"shots/view.xyz", ""},
+      {"shots/view.", ""},
+      {"shots/a.jpg/view", ""},
+      {"shots/.png", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -41,7 +41,7 @@ TEST(SaveHardCopy, AsksWithItsDialogAndWritesUnderTheWaitCursor) {
   const auto write = [&](const std::string& path) {
     written.push_back(path);
     depthWhileWriting = waitCursor.depth;
-    return path != "/tmp/fails.jpg";
+    return path != "shots/fails.jpg";
   };
 
   files.answers = {""};
@@ -54,10 +54,10 @@ TEST(SaveHardCopy, AsksWithItsDialogAndWritesUnderTheWaitCursor) {
   EXPECT_EQ(options.defaultExtension, "jpg");
   EXPECT_TRUE(options.confirmOverwrite);
 
-  files.answers = {"/tmp/view.jpg", "/tmp/fails.jpg"};
+  files.answers = {"shots/view.jpg", "shots/fails.jpg"};
   EXPECT_TRUE(SaveHardCopy(&files, &waitCursor, write));
   EXPECT_FALSE(SaveHardCopy(&files, &waitCursor, write));
-  EXPECT_EQ(written, (std::vector<std::string>{"/tmp/view.jpg", "/tmp/fails.jpg"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"shots/view.jpg", "shots/fails.jpg"}));
   EXPECT_EQ(depthWhileWriting, 1);
   EXPECT_EQ(waitCursor.begins, 2);
   EXPECT_EQ(waitCursor.ends, 2);
