@@ -15,6 +15,21 @@ enum class ToolDialogKind : int {
 };
 inline constexpr int kToolDialogCount = 6;
 
+// The window of a modeless tool as its logic drives it; the toolkit side implements it.
+class ToolWindowPort {
+ public:
+  virtual ~ToolWindowPort() = default;
+
+  // Creates the window and shows it with the logic's state.
+  virtual void Create() = 0;
+  // Destroys the window.
+  virtual void Destroy() = 0;
+  // Brings the existing window to the front.
+  virtual void Activate() = 0;
+  // Copies the logic's state (caption, texts, enable and check states…) into the widgets.
+  virtual void ShowState() = 0;
+};
+
 // A tool dialog as the main frame drives it: its window (created on first use, at most one) and
 // the hooks the frame calls. Each dialog registers one implementation with
 // CMainFrameState::RegisterToolDialog; the object lives as long as the main frame state and the

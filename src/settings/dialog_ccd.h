@@ -11,19 +11,7 @@ class CMainFrameState;
 
 // The window side of the CCD size correction dialog, implemented by its Qt window host; the
 // logic runs without one (headless) and then only remembers whether the window would exist.
-class CcdWindowPort {
- public:
-  virtual ~CcdWindowPort() = default;
-
-  // Creates the window and shows it with the logic's state.
-  virtual void Create() = 0;
-  // Destroys the window.
-  virtual void Destroy() = 0;
-  // Brings the existing window to the front.
-  virtual void Activate() = 0;
-  // Copies the logic's caption, texts and button labels into the widgets.
-  virtual void ShowState() = 0;
-};
+using CcdWindowPort = ToolWindowPort;
 
 // ＣＣＤサイズ補正 (dialog 139): the modeless tool that derives the CCD width and height of a
 // photo's camera from a levelling staff of known length photographed at a known distance. The

@@ -15,19 +15,7 @@ struct MeasurementPickTexts;
 
 // The window side of the coordinate measurement dialog, implemented by its Qt window host; the
 // logic runs without one (headless) and then only remembers whether the window would exist.
-class Metry1WindowPort {
- public:
-  virtual ~Metry1WindowPort() = default;
-
-  // Creates the window and shows it with the logic's state.
-  virtual void Create() = 0;
-  // Destroys the window.
-  virtual void Destroy() = 0;
-  // Brings the existing window to the front.
-  virtual void Activate() = 0;
-  // Copies the logic's caption, texts, page and enable states into the widgets.
-  virtual void ShowState() = 0;
-};
+using Metry1WindowPort = ToolWindowPort;
 
 // 座標計測 (dialog 136): the modeless tool that measures object points picked on two or more
 // oriented photos. It holds 50 cameras x 2 read-only pick fields (camera c is photo slot c - 1)

@@ -13,19 +13,7 @@ class CMainFrameState;
 
 // The window side of the coordinate setting dialog, implemented by its Qt window host; the
 // logic runs without one (headless) and then only remembers whether the window would exist.
-class Metry2WindowPort {
- public:
-  virtual ~Metry2WindowPort() = default;
-
-  // Creates the window and shows it with the logic's state.
-  virtual void Create() = 0;
-  // Destroys the window.
-  virtual void Destroy() = 0;
-  // Brings the existing window to the front.
-  virtual void Activate() = 0;
-  // Copies the logic's caption, texts, enable and check states into the widgets.
-  virtual void ShowState() = 0;
-};
+using Metry2WindowPort = ToolWindowPort;
 
 // A corner of the coordinate-setting figure and its edges to earlier corners.
 struct FigureCorner {

@@ -15,19 +15,7 @@ class CMainFrameState;
 
 // The window side of the coordinate management dialog, implemented by its Qt window host; the
 // logic runs without one (headless) and then only remembers whether the window would exist.
-class Metry3WindowPort {
- public:
-  virtual ~Metry3WindowPort() = default;
-
-  // Creates the window and shows it with the logic's state.
-  virtual void Create() = 0;
-  // Destroys the window.
-  virtual void Destroy() = 0;
-  // Brings the existing window to the front.
-  virtual void Activate() = 0;
-  // Copies the logic's caption, texts, check states and tab page into the widgets.
-  virtual void ShowState() = 0;
-};
+using Metry3WindowPort = ToolWindowPort;
 
 // 座標管理 (dialog 138): lists the recorded points, pages through them, inserts, deletes and
 // changes a point with its connections, erases all connections or connects the points by a

@@ -13,19 +13,7 @@ class CMainFrameState;
 
 // The window side of the coordinate axis display dialog, implemented by its Qt window host; the
 // logic runs without one (headless) and then only remembers whether the window would exist.
-class SetAxisWindowPort {
- public:
-  virtual ~SetAxisWindowPort() = default;
-
-  // Creates the window and shows it with the logic's state.
-  virtual void Create() = 0;
-  // Destroys the window.
-  virtual void Destroy() = 0;
-  // Brings the existing window to the front.
-  virtual void Activate() = 0;
-  // Copies the logic's caption, texts, enable and check states into the widgets.
-  virtual void ShowState() = 0;
-};
+using SetAxisWindowPort = ToolWindowPort;
 
 // 座標軸表示 (dialog 135): shows a coordinate axis (an origin and three axis segments) projected
 // onto every registered photo and lets the user step the axis, or the camera of the current

@@ -15,11 +15,14 @@
 namespace tavrix {
 namespace {
 
+// The first place is this far below the other tool windows', so it shows beside them.
+constexpr int kCcdWindowOffset = 60;
+
 // The logic and its window host, owned by the main frame as one of its children.
 class CcdCorrectionTool final : public QObject {
  public:
   explicit CcdCorrectionTool(CMainFrame* frame)
-      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame) {
+      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame, kCcdWindowOffset) {
     dialog_.AttachWindow(&host_);
     frame->state()->RegisterToolDialog(ToolDialogKind::kCcdCorrection, &dialog_);
   }
@@ -28,9 +31,6 @@ class CcdCorrectionTool final : public QObject {
   CDialog_CCD dialog_;
   CcdWindowHost host_;
 };
-
-// The first place is this far below the other tool windows', so it shows beside them.
-constexpr int kCcdWindowOffset = 60;
 
 bool IsEditable(int box) {
   return box == CDialog_CCD::kFocal || box == CDialog_CCD::kStaffLength ||
@@ -133,46 +133,6 @@ void CDialog_CCDWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-CcdWindowHost::CcdWindowHost(CDialog_CCD* dialog, QWidget* parent)
-    : dialog_(dialog), parent_(parent), placer_(kCcdWindowOffset) {}
-
-CcdWindowHost::~CcdWindowHost() { delete window_.data(); }
-
-void CcdWindowHost::Create() {
-  if (window_ == nullptr) {
-    window_ = new CDialog_CCDWindow(dialog_, parent_);
-    placer_.Place(window_);
-  }
-  window_->ShowState();
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
-}
-
-void CcdWindowHost::Destroy() {
-  if (window_ == nullptr) {
-    return;
-  }
-  window_->hide();
-  // The window may be inside one of its own handlers (戻る): it goes once that has returned.
-  window_->deleteLater();
-  window_ = nullptr;
-}
-
-void CcdWindowHost::Activate() {
-  if (window_ != nullptr) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-  }
-}
-
-void CcdWindowHost::ShowState() {
-  if (window_ != nullptr) {
-    window_->ShowState();
-  }
 }
 
 void InstallCcdCorrectionDialog(CMainFrame* frame) { new CcdCorrectionTool(frame); }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/widgets/tool_window_placer.h"
+#include "app/widgets/tool_window_host.h"
 #include "settings/dialog_ccd.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <array>
 
@@ -43,31 +42,8 @@ class CDialog_CCDWindow final : public QDialog {
   std::array<QPushButton*, 2> lockButtons_{};
 };
 
-// The window side of the CCD size correction logic: creates the window when the logic opens it
-// (a child of `parent`, beside the photos the first time and where it was left later), destroys
-// it when the logic closes it, and forwards the rest.
-class CcdWindowHost final : public CcdWindowPort {
- public:
-  // `dialog` is not owned and outlives the host.
-  CcdWindowHost(CDialog_CCD* dialog, QWidget* parent);
-  ~CcdWindowHost() override;
-  CcdWindowHost(const CcdWindowHost&) = delete;
-  CcdWindowHost& operator=(const CcdWindowHost&) = delete;
-
-  void Create() override;
-  void Destroy() override;
-  void Activate() override;
-  void ShowState() override;
-
-  // The window while it exists, else null.
-  CDialog_CCDWindow* window() const { return window_.data(); }
-
- private:
-  CDialog_CCD* dialog_;
-  QWidget* parent_;
-  QPointer<CDialog_CCDWindow> window_;
-  ToolWindowPlacer placer_;
-};
+// The window side of the logic: see ToolWindowHost.
+using CcdWindowHost = ToolWindowHost<CDialog_CCDWindow, CDialog_CCD>;
 
 // Creates the CCD size correction dialog of `frame` with its window host and registers it with
 // the frame's state; both live as long as the frame.

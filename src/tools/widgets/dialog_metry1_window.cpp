@@ -23,11 +23,14 @@
 namespace tavrix {
 namespace {
 
+// The first place is this far below the photo orientation window's, so both show when open.
+constexpr int kMeasurementWindowOffset = 120;
+
 // The logic and its window host, owned by the main frame as one of its children.
 class MeasurementTool final : public QObject {
  public:
   explicit MeasurementTool(CMainFrame* frame)
-      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame) {
+      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame, kMeasurementWindowOffset) {
     dialog_.AttachWindow(&host_);
     frame->state()->RegisterToolDialog(ToolDialogKind::kMeasurement, &dialog_);
   }
@@ -36,9 +39,6 @@ class MeasurementTool final : public QObject {
   CDialog_METRY1 dialog_;
   Metry1WindowHost host_;
 };
-
-// The first place is this far below the photo orientation window's, so both show when open.
-constexpr int kMeasurementWindowOffset = 120;
 
 // The report field shows each CR LF as one line break.
 QString ReportForDisplay(const std::string& text) {
@@ -160,46 +160,6 @@ void CDialog_METRY1Window::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-Metry1WindowHost::Metry1WindowHost(CDialog_METRY1* dialog, QWidget* parent)
-    : dialog_(dialog), parent_(parent), placer_(kMeasurementWindowOffset) {}
-
-Metry1WindowHost::~Metry1WindowHost() { delete window_.data(); }
-
-void Metry1WindowHost::Create() {
-  if (window_ == nullptr) {
-    window_ = new CDialog_METRY1Window(dialog_, parent_);
-    placer_.Place(window_);
-  }
-  window_->ShowState();
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
-}
-
-void Metry1WindowHost::Destroy() {
-  if (window_ == nullptr) {
-    return;
-  }
-  window_->hide();
-  // The window may be inside one of its own handlers (戻る): it goes once that has returned.
-  window_->deleteLater();
-  window_ = nullptr;
-}
-
-void Metry1WindowHost::Activate() {
-  if (window_ != nullptr) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-  }
-}
-
-void Metry1WindowHost::ShowState() {
-  if (window_ != nullptr) {
-    window_->ShowState();
-  }
 }
 
 void InstallMeasurementDialog(CMainFrame* frame) { new MeasurementTool(frame); }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/widgets/tool_window_placer.h"
+#include "app/widgets/tool_window_host.h"
 #include "tools/dialog_metry1.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <array>
 #include <map>
@@ -53,31 +52,8 @@ class CDialog_METRY1Window final : public QDialog {
   std::string shownReport_;
 };
 
-// The window side of the coordinate measurement logic: creates the window when the logic opens
-// it (a child of `parent`, beside the photos the first time and where it was left later),
-// destroys it when the logic closes it, and forwards the rest.
-class Metry1WindowHost final : public Metry1WindowPort {
- public:
-  // `dialog` is not owned and outlives the host.
-  Metry1WindowHost(CDialog_METRY1* dialog, QWidget* parent);
-  ~Metry1WindowHost() override;
-  Metry1WindowHost(const Metry1WindowHost&) = delete;
-  Metry1WindowHost& operator=(const Metry1WindowHost&) = delete;
-
-  void Create() override;
-  void Destroy() override;
-  void Activate() override;
-  void ShowState() override;
-
-  // The window while it exists, else null.
-  CDialog_METRY1Window* window() const { return window_.data(); }
-
- private:
-  CDialog_METRY1* dialog_;
-  QWidget* parent_;
-  QPointer<CDialog_METRY1Window> window_;
-  ToolWindowPlacer placer_;
-};
+// The window side of the logic: see ToolWindowHost.
+using Metry1WindowHost = ToolWindowHost<CDialog_METRY1Window, CDialog_METRY1>;
 
 // Creates the coordinate measurement dialog of `frame` with its window host and registers it
 // with the frame's state; both live as long as the frame.

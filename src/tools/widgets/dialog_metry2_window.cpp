@@ -17,11 +17,14 @@
 namespace tavrix {
 namespace {
 
+// The first place is this far below the other tool windows', so it shows beside them.
+constexpr int kSettingWindowOffset = 180;
+
 // The logic and its window host, owned by the main frame as one of its children.
 class CoordinateSettingTool final : public QObject {
  public:
   explicit CoordinateSettingTool(CMainFrame* frame)
-      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame) {
+      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame, kSettingWindowOffset) {
     dialog_.AttachWindow(&host_);
     frame->state()->RegisterToolDialog(ToolDialogKind::kSetting, &dialog_);
   }
@@ -30,9 +33,6 @@ class CoordinateSettingTool final : public QObject {
   CDialog_METRY2 dialog_;
   Metry2WindowHost host_;
 };
-
-// The first place is this far below the other tool windows', so it shows beside them.
-constexpr int kSettingWindowOffset = 180;
 
 void SetTextKeepingCursor(QLineEdit* edit, const std::string& text) {
   const QString shown = ToQString(text);
@@ -152,25 +152,11 @@ void CDialog_METRY2Window::reject() { dialog_->OnCloseClicked(); }
 
 bool CDialog_METRY2Window::HandleKey(QKeyEvent* event) {
   using Key = CDialog_METRY2::StepKey;
-  switch (event->key()) {
-    case Qt::Key_Right:
-      return dialog_->OnKey(Key::kRight);
-    case Qt::Key_Left:
-      return dialog_->OnKey(Key::kLeft);
-    case Qt::Key_Up:
-      return dialog_->OnKey(Key::kUp);
-    case Qt::Key_Down:
-      return dialog_->OnKey(Key::kDown);
-    case Qt::Key_PageUp:
-      return dialog_->OnKey(Key::kPageUp);
-    case Qt::Key_PageDown:
-      return dialog_->OnKey(Key::kPageDown);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return true;  // Enter never presses a button nor closes the window
-    default:
-      return false;
+  if (const std::optional<Key> step = StepKeyOf<Key>(event->key())) {
+    return dialog_->OnKey(*step);
   }
+  // Enter never presses a button nor closes the window.
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 bool CDialog_METRY2Window::eventFilter(QObject* watched, QEvent* event) {
@@ -186,46 +172,6 @@ void CDialog_METRY2Window::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-Metry2WindowHost::Metry2WindowHost(CDialog_METRY2* dialog, QWidget* parent)
-    : dialog_(dialog), parent_(parent), placer_(kSettingWindowOffset) {}
-
-Metry2WindowHost::~Metry2WindowHost() { delete window_.data(); }
-
-void Metry2WindowHost::Create() {
-  if (window_ == nullptr) {
-    window_ = new CDialog_METRY2Window(dialog_, parent_);
-    placer_.Place(window_);
-  }
-  window_->ShowState();
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
-}
-
-void Metry2WindowHost::Destroy() {
-  if (window_ == nullptr) {
-    return;
-  }
-  window_->hide();
-  // The window may be inside one of its own handlers (戻る): it goes once that has returned.
-  window_->deleteLater();
-  window_ = nullptr;
-}
-
-void Metry2WindowHost::Activate() {
-  if (window_ != nullptr) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-  }
-}
-
-void Metry2WindowHost::ShowState() {
-  if (window_ != nullptr) {
-    window_->ShowState();
-  }
 }
 
 void InstallCoordinateSettingDialog(CMainFrame* frame) { new CoordinateSettingTool(frame); }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/widgets/tool_window_placer.h"
+#include "app/widgets/tool_window_host.h"
 #include "tools/dialog_metry2.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <array>
 #include <map>
@@ -52,30 +51,8 @@ class CDialog_METRY2Window final : public QDialog {
   QCheckBox* circles_ = nullptr;
 };
 
-// The window side of the coordinate setting logic: creates the window when the logic opens it,
-// destroys it when the logic closes it, and forwards the rest.
-class Metry2WindowHost final : public Metry2WindowPort {
- public:
-  // `dialog` is not owned and outlives the host.
-  Metry2WindowHost(CDialog_METRY2* dialog, QWidget* parent);
-  ~Metry2WindowHost() override;
-  Metry2WindowHost(const Metry2WindowHost&) = delete;
-  Metry2WindowHost& operator=(const Metry2WindowHost&) = delete;
-
-  void Create() override;
-  void Destroy() override;
-  void Activate() override;
-  void ShowState() override;
-
-  // The window while it exists, else null.
-  CDialog_METRY2Window* window() const { return window_.data(); }
-
- private:
-  CDialog_METRY2* dialog_;
-  QWidget* parent_;
-  QPointer<CDialog_METRY2Window> window_;
-  ToolWindowPlacer placer_;
-};
+// The window side of the logic: see ToolWindowHost.
+using Metry2WindowHost = ToolWindowHost<CDialog_METRY2Window, CDialog_METRY2>;
 
 // Creates the coordinate setting dialog of `frame` with its window host and registers it with
 // the frame's state; both live as long as the frame.

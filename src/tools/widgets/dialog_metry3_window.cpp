@@ -22,13 +22,16 @@
 namespace tavrix {
 namespace {
 
+// The first place is this far below the other tool windows', so it shows beside them.
+constexpr int kManagementWindowOffset = 240;
+
 using Dialog = CDialog_METRY3;
 
 // The logic and its window host, owned by the main frame as one of its children.
 class CoordinateManagementTool final : public QObject {
  public:
   explicit CoordinateManagementTool(CMainFrame* frame)
-      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame) {
+      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame, kManagementWindowOffset) {
     dialog_.AttachWindow(&host_);
     frame->state()->RegisterToolDialog(ToolDialogKind::kManagement, &dialog_);
   }
@@ -37,9 +40,6 @@ class CoordinateManagementTool final : public QObject {
   CDialog_METRY3 dialog_;
   Metry3WindowHost host_;
 };
-
-// The first place is this far below the other tool windows', so it shows beside them.
-constexpr int kManagementWindowOffset = 240;
 
 // Lines of the list shown at once, and its width in characters (the list scrolls beyond).
 constexpr int kListVisibleLines = 10;
@@ -275,25 +275,11 @@ void CDialog_METRY3Window::reject() { dialog_->OnCloseClicked(); }
 
 bool CDialog_METRY3Window::HandleKey(QKeyEvent* event) {
   using Key = Dialog::StepKey;
-  switch (event->key()) {
-    case Qt::Key_Right:
-      return dialog_->OnKey(Key::kRight);
-    case Qt::Key_Left:
-      return dialog_->OnKey(Key::kLeft);
-    case Qt::Key_Up:
-      return dialog_->OnKey(Key::kUp);
-    case Qt::Key_Down:
-      return dialog_->OnKey(Key::kDown);
-    case Qt::Key_PageUp:
-      return dialog_->OnKey(Key::kPageUp);
-    case Qt::Key_PageDown:
-      return dialog_->OnKey(Key::kPageDown);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return true;  // Enter never presses a button nor closes the window
-    default:
-      return false;
+  if (const std::optional<Key> step = StepKeyOf<Key>(event->key())) {
+    return dialog_->OnKey(*step);
   }
+  // Enter never presses a button nor closes the window.
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 bool CDialog_METRY3Window::eventFilter(QObject* watched, QEvent* event) {
@@ -309,46 +295,6 @@ void CDialog_METRY3Window::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-Metry3WindowHost::Metry3WindowHost(CDialog_METRY3* dialog, QWidget* parent)
-    : dialog_(dialog), parent_(parent), placer_(kManagementWindowOffset) {}
-
-Metry3WindowHost::~Metry3WindowHost() { delete window_.data(); }
-
-void Metry3WindowHost::Create() {
-  if (window_ == nullptr) {
-    window_ = new CDialog_METRY3Window(dialog_, parent_);
-    placer_.Place(window_);
-  }
-  window_->ShowState();
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
-}
-
-void Metry3WindowHost::Destroy() {
-  if (window_ == nullptr) {
-    return;
-  }
-  window_->hide();
-  // The window may be inside one of its own handlers (戻る): it goes once that has returned.
-  window_->deleteLater();
-  window_ = nullptr;
-}
-
-void Metry3WindowHost::Activate() {
-  if (window_ != nullptr) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-  }
-}
-
-void Metry3WindowHost::ShowState() {
-  if (window_ != nullptr) {
-    window_->ShowState();
-  }
 }
 
 void InstallCoordinateManagementDialog(CMainFrame* frame) { new CoordinateManagementTool(frame); }

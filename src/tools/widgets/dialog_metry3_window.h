@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/widgets/tool_window_placer.h"
+#include "app/widgets/tool_window_host.h"
 #include "tools/dialog_metry3.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <map>
 #include <string>
@@ -57,30 +56,8 @@ class CDialog_METRY3Window final : public QDialog {
   QTabBar* tabs_ = nullptr;
 };
 
-// The window side of the coordinate management logic: creates the window when the logic opens
-// it, destroys it when the logic closes it, and forwards the rest.
-class Metry3WindowHost final : public Metry3WindowPort {
- public:
-  // `dialog` is not owned and outlives the host.
-  Metry3WindowHost(CDialog_METRY3* dialog, QWidget* parent);
-  ~Metry3WindowHost() override;
-  Metry3WindowHost(const Metry3WindowHost&) = delete;
-  Metry3WindowHost& operator=(const Metry3WindowHost&) = delete;
-
-  void Create() override;
-  void Destroy() override;
-  void Activate() override;
-  void ShowState() override;
-
-  // The window while it exists, else null.
-  CDialog_METRY3Window* window() const { return window_.data(); }
-
- private:
-  CDialog_METRY3* dialog_;
-  QWidget* parent_;
-  QPointer<CDialog_METRY3Window> window_;
-  ToolWindowPlacer placer_;
-};
+// The window side of the logic: see ToolWindowHost.
+using Metry3WindowHost = ToolWindowHost<CDialog_METRY3Window, CDialog_METRY3>;
 
 // Creates the coordinate management dialog of `frame` with its window host and registers it with
 // the frame's state; both live as long as the frame.

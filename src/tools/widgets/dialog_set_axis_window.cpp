@@ -17,11 +17,15 @@
 namespace tavrix {
 namespace {
 
+// The first place is this far below the other tool windows'. The axis window never shows with
+// the setting window, which stands at the same height.
+constexpr int kAxisWindowOffset = 180;
+
 // The logic and its window host, owned by the main frame as one of its children.
 class AxisDisplayTool final : public QObject {
  public:
   explicit AxisDisplayTool(CMainFrame* frame)
-      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame) {
+      : QObject(frame), dialog_(frame->state()), host_(&dialog_, frame, kAxisWindowOffset) {
     dialog_.AttachWindow(&host_);
     frame->state()->RegisterToolDialog(ToolDialogKind::kAxisDisplay, &dialog_);
   }
@@ -30,10 +34,6 @@ class AxisDisplayTool final : public QObject {
   CDialog_SetAXIS dialog_;
   SetAxisWindowHost host_;
 };
-
-// The first place is this far below the other tool windows'. The axis window never shows with
-// the setting window, which stands at the same height.
-constexpr int kAxisWindowOffset = 180;
 
 void SetTextKeepingCursor(QLineEdit* edit, const std::string& text) {
   const QString shown = ToQString(text);
@@ -192,35 +192,15 @@ void CDialog_SetAXISWindow::reject() { dialog_->OnCloseClicked(); }
 
 bool CDialog_SetAXISWindow::HandleKey(QKeyEvent* event) {
   using Key = CDialog_SetAXIS::Key;
-  Key key;
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      key = Key::kEnter;
-      break;
-    case Qt::Key_PageUp:
-      key = Key::kPageUp;
-      break;
-    case Qt::Key_PageDown:
-      key = Key::kPageDown;
-      break;
-    case Qt::Key_Left:
-      key = Key::kLeft;
-      break;
-    case Qt::Key_Up:
-      key = Key::kUp;
-      break;
-    case Qt::Key_Right:
-      key = Key::kRight;
-      break;
-    case Qt::Key_Down:
-      key = Key::kDown;
-      break;
-    default:
-      return false;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    dialog_->OnKey(Key::kEnter);
+    return true;
   }
-  dialog_->OnKey(key);
-  return true;
+  if (const std::optional<Key> step = StepKeyOf<Key>(event->key())) {
+    dialog_->OnKey(*step);
+    return true;
+  }
+  return false;
 }
 
 bool CDialog_SetAXISWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -236,46 +216,6 @@ void CDialog_SetAXISWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-SetAxisWindowHost::SetAxisWindowHost(CDialog_SetAXIS* dialog, QWidget* parent)
-    : dialog_(dialog), parent_(parent), placer_(kAxisWindowOffset) {}
-
-SetAxisWindowHost::~SetAxisWindowHost() { delete window_.data(); }
-
-void SetAxisWindowHost::Create() {
-  if (window_ == nullptr) {
-    window_ = new CDialog_SetAXISWindow(dialog_, parent_);
-    placer_.Place(window_);
-  }
-  window_->ShowState();
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
-}
-
-void SetAxisWindowHost::Destroy() {
-  if (window_ == nullptr) {
-    return;
-  }
-  window_->hide();
-  // The window may be inside one of its own handlers (戻る): it goes once that has returned.
-  window_->deleteLater();
-  window_ = nullptr;
-}
-
-void SetAxisWindowHost::Activate() {
-  if (window_ != nullptr) {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-  }
-}
-
-void SetAxisWindowHost::ShowState() {
-  if (window_ != nullptr) {
-    window_->ShowState();
-  }
 }
 
 void InstallAxisDisplayDialog(CMainFrame* frame) { new AxisDisplayTool(frame); }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/widgets/tool_window_placer.h"
+#include "app/widgets/tool_window_host.h"
 #include "tools/dialog_set_axis.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <array>
 #include <map>
@@ -54,30 +53,8 @@ class CDialog_SetAXISWindow final : public QDialog {
   QCheckBox* rotation_ = nullptr;
 };
 
-// The window side of the coordinate axis display logic: creates the window when the logic opens
-// it, destroys it when the logic closes it, and forwards the rest.
-class SetAxisWindowHost final : public SetAxisWindowPort {
- public:
-  // `dialog` is not owned and outlives the host.
-  SetAxisWindowHost(CDialog_SetAXIS* dialog, QWidget* parent);
-  ~SetAxisWindowHost() override;
-  SetAxisWindowHost(const SetAxisWindowHost&) = delete;
-  SetAxisWindowHost& operator=(const SetAxisWindowHost&) = delete;
-
-  void Create() override;
-  void Destroy() override;
-  void Activate() override;
-  void ShowState() override;
-
-  // The window while it exists, else null.
-  CDialog_SetAXISWindow* window() const { return window_.data(); }
-
- private:
-  CDialog_SetAXIS* dialog_;
-  QWidget* parent_;
-  QPointer<CDialog_SetAXISWindow> window_;
-  ToolWindowPlacer placer_;
-};
+// The window side of the logic: see ToolWindowHost.
+using SetAxisWindowHost = ToolWindowHost<CDialog_SetAXISWindow, CDialog_SetAXIS>;
 
 // Creates the coordinate axis display dialog of `frame` with its window host and registers it
 // with the frame's state; both live as long as the frame.
