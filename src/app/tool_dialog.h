@@ -85,4 +85,34 @@ class ToolDialog {
   }
 };
 
+// A tool dialog whose window is a ToolWindowPort: the window's existence is a flag of the logic,
+// so the logic runs the same with a window attached or headless.
+class WindowedToolDialog : public ToolDialog {
+ public:
+  // Attaches the window side (not owned; null: headless). Attach before the window is opened.
+  void AttachWindow(ToolWindowPort* window) { window_ = window; }
+
+  bool IsWindowOpen() const override { return windowOpen_; }
+
+  void CloseWindow() override {
+    if (!windowOpen_) {
+      return;
+    }
+    windowOpen_ = false;
+    if (window_ != nullptr) {
+      window_->Destroy();
+    }
+  }
+
+  void ActivateWindow() override {
+    if (windowOpen_ && window_ != nullptr) {
+      window_->Activate();
+    }
+  }
+
+ protected:
+  ToolWindowPort* window_ = nullptr;  // null: headless
+  bool windowOpen_ = false;
+};
+
 }  // namespace tavrix

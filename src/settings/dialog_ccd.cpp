@@ -44,22 +44,6 @@ void CDialog_CCD::OpenWindow() {
   }
 }
 
-void CDialog_CCD::CloseWindow() {
-  if (!windowOpen_) {
-    return;
-  }
-  windowOpen_ = false;
-  if (window_ != nullptr) {
-    window_->Destroy();
-  }
-}
-
-void CDialog_CCD::ActivateWindow() {
-  if (windowOpen_ && window_ != nullptr) {
-    window_->Activate();
-  }
-}
-
 void CDialog_CCD::SetPhoto(const std::string& photoName) {
   caption_ = kCaptionPrefix + photoName;
   photoName_ = photoName;

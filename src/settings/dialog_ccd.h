@@ -22,7 +22,7 @@ using CcdWindowPort = ToolWindowPort;
 //
 // It reaches the store, the messages, the registry, the other tool dialogs and the repainting of
 // the photo windows through the main frame state; nothing else.
-class CDialog_CCD final : public ToolDialog {
+class CDialog_CCD final : public WindowedToolDialog {
  public:
   // The boxes in resource order.
   enum Box : int {
@@ -80,17 +80,11 @@ class CDialog_CCD final : public ToolDialog {
   // `frame` is not owned and outlives the dialog. Both pairs start unlocked.
   explicit CDialog_CCD(CMainFrameState* frame);
 
-  // Attaches the window side (not owned; null: headless). Attach before the window is opened.
-  void AttachWindow(CcdWindowPort* window) { window_ = window; }
-
   // ---- ToolDialog ----
 
-  bool IsWindowOpen() const override { return windowOpen_; }
   // Creates the window (an existing one is only activated). A new window labels each lock
   // button after its pair's state: "削除" while locked, "記録" otherwise.
   void OpenWindow() override;
-  void CloseWindow() override;
-  void ActivateWindow() override;
   // Caption "ＣＣＤサイズ補正：" + name, the photo := name, Refresh.
   void OnOpened(const std::string& photoName) override;
   // As OnOpened, then x goes into the x box of every unlocked pair ("%6i", emptied when
@@ -145,8 +139,6 @@ class CDialog_CCD final : public ToolDialog {
   void Show();
 
   CMainFrameState* frame_;
-  CcdWindowPort* window_ = nullptr;
-  bool windowOpen_ = false;
 
   std::string caption_ = kTitle;
   std::string photoName_;

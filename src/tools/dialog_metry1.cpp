@@ -91,22 +91,6 @@ void CDialog_METRY1::OpenWindow() {
   frame_->RedrawAllPhotos();
 }
 
-void CDialog_METRY1::CloseWindow() {
-  if (!windowOpen_) {
-    return;
-  }
-  windowOpen_ = false;
-  if (window_ != nullptr) {
-    window_->Destroy();
-  }
-}
-
-void CDialog_METRY1::ActivateWindow() {
-  if (windowOpen_ && window_ != nullptr) {
-    window_->Activate();
-  }
-}
-
 void CDialog_METRY1::OnOpened(const std::string& photoName) {
   SetCaption(photoName);
   currentPhoto_ = photoName;

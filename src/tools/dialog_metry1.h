@@ -25,7 +25,7 @@ using Metry1WindowPort = ToolWindowPort;
 //
 // It reaches the store, the messages, the display switches, the other tool dialogs and the
 // repainting of the photo windows through the main frame state; nothing else.
-class CDialog_METRY1 final : public ToolDialog {
+class CDialog_METRY1 final : public WindowedToolDialog {
  public:
   // Cameras of the dialog, pages of the tab control and cameras per page.
   static constexpr int kCameraCount = 50;
@@ -64,12 +64,8 @@ class CDialog_METRY1 final : public ToolDialog {
   CDialog_METRY1(const CDialog_METRY1&) = delete;
   CDialog_METRY1& operator=(const CDialog_METRY1&) = delete;
 
-  // Attaches the window side (not owned; null: headless). Attach before the window is opened.
-  void AttachWindow(Metry1WindowPort* window) { window_ = window; }
-
   // ---- ToolDialog ----
 
-  bool IsWindowOpen() const override { return windowOpen_; }
   // Creating the window puts the dialog in its opening state: page "1～5", the report header,
   // an empty measurement sequence, 距離計測, 面積計測 and 記録 disabled, 消去 enabled; the main
   // frame shows the measurement points and hides the axes and the coordinate-setting figure, the
@@ -77,8 +73,6 @@ class CDialog_METRY1 final : public ToolDialog {
   // existing window is only activated.
   void OpenWindow() override;
   // Destroys the window as the main frame closes it; values and the store stay.
-  void CloseWindow() override;
-  void ActivateWindow() override;
   // Caption "座標計測：ｶﾒﾗNo.%2i: " + name (slot + 1 of the photo) and the current photo.
   void OnOpened(const std::string& photoName) override;
   // A pick: caption and current photo as OnOpened; the camera of the photo's slot gets "%6i" of
@@ -146,8 +140,6 @@ class CDialog_METRY1 final : public ToolDialog {
   void Show();
 
   CMainFrameState* frame_;
-  Metry1WindowPort* window_ = nullptr;
-  bool windowOpen_ = false;
 
   std::string caption_;
   std::string currentPhoto_;

@@ -143,22 +143,6 @@ void CDialog_METRY2::OpenWindow() {
   currentPhoto_ = current;
 }
 
-void CDialog_METRY2::CloseWindow() {
-  if (!windowOpen_) {
-    return;
-  }
-  windowOpen_ = false;
-  if (window_ != nullptr) {
-    window_->Destroy();
-  }
-}
-
-void CDialog_METRY2::ActivateWindow() {
-  if (windowOpen_ && window_ != nullptr) {
-    window_->Activate();
-  }
-}
-
 void CDialog_METRY2::SetCaption(const std::string& photoName) {
   caption_ = kCaptionPrefix + photoName;
   currentPhoto_ = photoName;

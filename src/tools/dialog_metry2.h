@@ -33,7 +33,7 @@ int FigureCorners(const CoordinateSetting& setting, std::array<FigureCorner, 8>*
 // projects it onto every registered photo, steps it and records its corners as recorded points
 // with its edges as links. It reaches the store, the engine, the messages, the display switches,
 // the other tool dialogs and the repainting of the photo windows through the main frame state.
-class CDialog_METRY2 final : public ToolDialog {
+class CDialog_METRY2 final : public WindowedToolDialog {
  public:
   // The nine value fields.
   enum Field : int {
@@ -100,19 +100,13 @@ class CDialog_METRY2 final : public ToolDialog {
   CDialog_METRY2(const CDialog_METRY2&) = delete;
   CDialog_METRY2& operator=(const CDialog_METRY2&) = delete;
 
-  // Attaches the window side (not owned; null: headless). Attach before the window is opened.
-  void AttachWindow(Metry2WindowPort* window) { window_ = window; }
-
   // ---- ToolDialog ----
 
-  bool IsWindowOpen() const override { return windowOpen_; }
   // Creating the window: the value fields emptied, the increments 1, 0.5 and 10, 記録 and 消去
   // disabled, both display boxes checked; the figure, point-number and point-circle layers shown,
   // the axes and measurement hidden, the axis display and measurement dialogs closed; every photo
   // refreshed in turn as the current one. An existing window is only activated.
   void OpenWindow() override;
-  void CloseWindow() override;
-  void ActivateWindow() override;
   // Caption "座標設定：" + name, the current photo := name, Refresh.
   void OnOpened(const std::string& photoName) override;
   // As OnOpened; the position picked is not used.
@@ -158,8 +152,6 @@ class CDialog_METRY2 final : public ToolDialog {
   void Show();
 
   CMainFrameState* frame_;
-  Metry2WindowPort* window_ = nullptr;
-  bool windowOpen_ = false;
 
   std::string caption_ = kTitle;
   std::string currentPhoto_;

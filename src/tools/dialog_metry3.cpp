@@ -102,22 +102,6 @@ void CDialog_METRY3::OpenWindow() {
   frame_->RedrawAllPhotos();
 }
 
-void CDialog_METRY3::CloseWindow() {
-  if (!windowOpen_) {
-    return;
-  }
-  windowOpen_ = false;
-  if (window_ != nullptr) {
-    window_->Destroy();
-  }
-}
-
-void CDialog_METRY3::ActivateWindow() {
-  if (windowOpen_ && window_ != nullptr) {
-    window_->Activate();
-  }
-}
-
 void CDialog_METRY3::SetCaption(const std::string& photoName) {
   caption_ = kCaptionPrefix + photoName;
   photo_ = photoName;

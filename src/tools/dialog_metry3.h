@@ -27,7 +27,7 @@ using Metry3WindowPort = ToolWindowPort;
 // The texts of the edit controls are kept by control id (Text, SetText). Numbers typed into them
 // are read as the C conversions read them: No. and the connections "%li", values "%lf" through
 // ParseTypedDouble, so a field without a usable number counts as empty.
-class CDialog_METRY3 final : public ToolDialog {
+class CDialog_METRY3 final : public WindowedToolDialog {
  public:
   // Transform modes: the three check boxes, which behave as a group.
   static constexpr int kIdShiftBox = 1019;   // 平行移動（ｍ）
@@ -119,18 +119,12 @@ class CDialog_METRY3 final : public ToolDialog {
   CDialog_METRY3(const CDialog_METRY3&) = delete;
   CDialog_METRY3& operator=(const CDialog_METRY3&) = delete;
 
-  // Attaches the window side (not owned; null: headless). Attach before the window is opened.
-  void AttachWindow(Metry3WindowPort* window) { window_ = window; }
-
   // ---- ToolDialog ----
 
-  bool IsWindowOpen() const override { return windowOpen_; }
   // Creating the window: translation mode, increment 1.000, No. 1, the first tab page; both
   // display boxes checked and the recorded-point layer with its numbers and circles shown; all
   // photo windows repainted. An existing window is only activated.
   void OpenWindow() override;
-  void CloseWindow() override;
-  void ActivateWindow() override;
   // Caption "座標管理：" + name, photo := name, Refresh.
   void OnOpened(const std::string& photoName) override;
   // As OnOpened; the position picked is not used.
@@ -220,8 +214,6 @@ class CDialog_METRY3 final : public ToolDialog {
   void Show();
 
   CMainFrameState* frame_;
-  Metry3WindowPort* window_ = nullptr;
-  bool windowOpen_ = false;
 
   std::string caption_ = kTitle;
   std::string photo_;

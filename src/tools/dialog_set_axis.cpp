@@ -106,22 +106,6 @@ void CDialog_SetAXIS::OpenWindow() {
   currentPhoto_ = current;
 }
 
-void CDialog_SetAXIS::CloseWindow() {
-  if (!windowOpen_) {
-    return;
-  }
-  windowOpen_ = false;
-  if (window_ != nullptr) {
-    window_->Destroy();
-  }
-}
-
-void CDialog_SetAXIS::ActivateWindow() {
-  if (windowOpen_ && window_ != nullptr) {
-    window_->Activate();
-  }
-}
-
 void CDialog_SetAXIS::SetCaption(const std::string& photoName) {
   caption_ = kCaptionPrefix + photoName;
   currentPhoto_ = photoName;

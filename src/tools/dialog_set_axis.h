@@ -22,7 +22,7 @@ using SetAxisWindowPort = ToolWindowPort;
 // photo by re-solving the other half of the exterior orientation. It reaches the store, the
 // engine, the messages, the display switches, the other tool dialogs and the repainting of the
 // photo windows through the main frame state.
-class CDialog_SetAXIS final : public ToolDialog {
+class CDialog_SetAXIS final : public WindowedToolDialog {
  public:
   // The five modes; each decides which three values the fields and the steps work on.
   enum class Mode {
@@ -83,19 +83,13 @@ class CDialog_SetAXIS final : public ToolDialog {
   CDialog_SetAXIS(const CDialog_SetAXIS&) = delete;
   CDialog_SetAXIS& operator=(const CDialog_SetAXIS&) = delete;
 
-  // Attaches the window side (not owned; null: headless). Attach before the window is opened.
-  void AttachWindow(SetAxisWindowPort* window) { window_ = window; }
-
   // ---- ToolDialog ----
 
-  bool IsWindowOpen() const override { return windowOpen_; }
   // Creating the window: fields empty, increment "   0.500", origin mode, the axis rotation 0;
   // the measurement and figure layers and the 結線 option cleared, the measurement and setting
   // dialogs closed; every photo refreshed in turn as the current one, so each carries an axis.
   // An existing window is only activated.
   void OpenWindow() override;
-  void CloseWindow() override;
-  void ActivateWindow() override;
   // Caption "座標軸表示：" + name, the current photo := name, Refresh.
   void OnOpened(const std::string& photoName) override;
   // As OnOpened; the position picked is not used.
@@ -190,8 +184,6 @@ class CDialog_SetAXIS final : public ToolDialog {
   void Show();
 
   CMainFrameState* frame_;
-  SetAxisWindowPort* window_ = nullptr;
-  bool windowOpen_ = false;
 
   std::string caption_ = kTitle;
   std::string currentPhoto_;
