@@ -284,6 +284,29 @@ std::vector<int> CDialog_METRY3::AcceptedConnections() const {
   return accepted;
 }
 
+std::optional<int> CDialog_METRY3::TypedPoint() {
+  const long number = TypedNumber();
+  if (number < 1 || number > count_) {
+    SetNumber(1);
+    Refresh();
+    return std::nullopt;
+  }
+  return static_cast<int>(number) - 1;
+}
+
+bool CDialog_METRY3::StoreEdit(std::optional<long> number) {
+  frame_->store()->CloseLinks(false, count_, points_->data());
+  if (!StoreForEveryPhoto()) {
+    return false;
+  }
+  if (number) {
+    SetNumber(*number);
+  }
+  frame_->RedrawAllPhotos();
+  Refresh();
+  return true;
+}
+
 bool CDialog_METRY3::StoreForEveryPhoto() {
   CData* store = frame_->store();
   std::vector<std::string> names;
@@ -542,27 +565,19 @@ bool CDialog_METRY3::OnInsertClicked() {
       AppendLink(&p[static_cast<std::size_t>(j)], s);
     }
   }
-  frame_->store()->CloseLinks(false, count_, p.data());
-  if (!StoreForEveryPhoto()) {
-    return false;
-  }
-  SetNumber(s + 1);
-  frame_->RedrawAllPhotos();
-  Refresh();
-  return true;
+  return StoreEdit(s + 1);
 }
 
 bool CDialog_METRY3::OnDeleteClicked() {
   if (!ReadStore()) {
     return false;
   }
-  const long number = TypedNumber();
-  if (number < 1 || number > count_) {
-    SetNumber(1);
-    Refresh();
+  const std::optional<int> typed = TypedPoint();
+  if (!typed) {
     return false;
   }
-  const int d = static_cast<int>(number) - 1;
+  const int d = *typed;
+  const long number = d + 1;
   const bool last = d == count_ - 1;
   std::array<RecordedPoint, StoreLimits::maxRecordedPoints>& p = *points_;
   for (int i = d; i < count_ - 1; ++i) {
@@ -579,28 +594,19 @@ bool CDialog_METRY3::OnDeleteClicked() {
     }
     point.linkCount = kept;
   }
-  frame_->store()->CloseLinks(false, count_, p.data());
-  if (!StoreForEveryPhoto()) {
-    return false;
-  }
-  SetNumber(std::max(1L, last ? number - 1 : number));
-  frame_->RedrawAllPhotos();
-  Refresh();
-  return true;
+  return StoreEdit(std::max(1L, last ? number - 1 : number));
 }
 
 bool CDialog_METRY3::OnChangeClicked() {
   if (!ReadStore()) {
     return false;
   }
-  const long number = TypedNumber();
-  if (number < 1 || number > count_) {
-    SetNumber(1);
-    Refresh();
+  const std::optional<int> typed = TypedPoint();
+  if (!typed) {
     return false;
   }
   const std::vector<int> accepted = AcceptedConnections();
-  const int c = static_cast<int>(number) - 1;
+  const int c = *typed;
   std::array<RecordedPoint, StoreLimits::maxRecordedPoints>& p = *points_;
   RecordedPoint& changed = p[static_cast<std::size_t>(c)];
   // A coordinate field without a number keeps the point's value.
@@ -626,13 +632,7 @@ bool CDialog_METRY3::OnChangeClicked() {
       AppendLink(&p[static_cast<std::size_t>(j)], c);
     }
   }
-  frame_->store()->CloseLinks(false, count_, p.data());
-  if (!StoreForEveryPhoto()) {
-    return false;
-  }
-  frame_->RedrawAllPhotos();
-  Refresh();
-  return true;
+  return StoreEdit(std::nullopt);
 }
 
 bool CDialog_METRY3::OnEraseLinesClicked() {
@@ -642,13 +642,7 @@ bool CDialog_METRY3::OnEraseLinesClicked() {
   for (int i = 0; i < count_; ++i) {
     (*points_)[static_cast<std::size_t>(i)].linkCount = 0;
   }
-  if (!StoreForEveryPhoto()) {
-    return false;
-  }
-  SetNumber(1);
-  frame_->RedrawAllPhotos();
-  Refresh();
-  return true;
+  return StoreEdit(1);
 }
 
 bool CDialog_METRY3::OnNetworkClicked() {
@@ -659,14 +653,7 @@ bool CDialog_METRY3::OnNetworkClicked() {
     frame_->messages()->ShowMessage(kTooFewMessage);
     return false;
   }
-  frame_->store()->CloseLinks(false, count_, points_->data());
-  if (!StoreForEveryPhoto()) {
-    return false;
-  }
-  SetNumber(1);
-  frame_->RedrawAllPhotos();
-  Refresh();
-  return true;
+  return StoreEdit(1);
 }
 
 // ---- Display ----

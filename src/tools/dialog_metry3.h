@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,9 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   void SetCaption(const std::string& photoName);
   void SetNumber(long number);
   long TypedNumber() const;
+  // The point the No. field names (from 0); none when it names no point, and then No. goes back
+  // to 1 and the dialog refreshes.
+  std::optional<int> TypedPoint();
   // Reads the store into the working copy (links in the stored form) and the transform.
   bool ReadStore();
   // Every point's neighbours, ascending, from the working copy.
@@ -207,6 +211,9 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   // Stores the working copy and transform for every registered photo; refuses with
   // kNotStoredMessage, before the first write, when the store would not take them.
   bool StoreForEveryPhoto();
+  // After an edit of the working copy: the links closed, StoreForEveryPhoto, then No. set to
+  // `number` (when given), every photo redrawn and the dialog refreshed. False when not stored.
+  bool StoreEdit(std::optional<long> number);
   void BuildList();
   void ShowCurrentPoint();
   Mode SelectedMode() const;
