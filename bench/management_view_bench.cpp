@@ -2,7 +2,7 @@
 // five photos, up to the repainted views: the step (five stores, the refresh), then each photo's
 // overlay built from the store and painted over its whole photo in a 640 x 480 view (five photo
 // windows side by side on a full-HD screen), tiles cached. With the argument 0 the step is left
-// out: the painting alone.
+// out: the painting alone. Each view keeps its own label cache, as the photo view windows do.
 #include "app/display_switches.h"
 #include "settings/line_settings.h"
 #include "store/data.h"
@@ -53,6 +53,7 @@ void BM_RotationStepUpToTheRepaintedViews(benchmark::State& state) {
   QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
   auto data = std::make_unique<OverlayData>();
   std::vector<OverlayItem> overlay;
+  std::array<OverlayLabelCache, StoreLimits::maxPhotos> labels;  // one per view window
   LineSettings lines;
   const QSize zoomed(ZoomedLength(3000, kZoom), ZoomedLength(2250, kZoom));
   CData* store = scene.state.store();
@@ -79,7 +80,8 @@ void BM_RotationStepUpToTheRepaintedViews(benchmark::State& state) {
                  zoomed,
                  overlay,
                  lines,
-                 LineMedium::Screen);
+                 LineMedium::Screen,
+                 &labels[static_cast<std::size_t>(slot)]);
     }
   }
 }

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +367,140 @@ TEST(PhotoPainter, CachedLabelsPaintTheSamePixelsRepaintAfterRepaint) {
   OverlayLabelCache labels;
   EXPECT_EQ(paint(&labels), inOrder);
   EXPECT_EQ(paint(&labels), inOrder);  // from the cache
+}
+
+// The overlay painted the plain way: every item with its own call, each label laid out as it is
+// drawn, nothing skipped. The painter under test must give the same pixels.
+void PaintEachItem(QPainter* painter,
+                   const std::vector<OverlayItem>& items,
+                   const std::map<OverlayPen, QPen>& pens) {
+  painter->save();
+  painter->setBrush(Qt::NoBrush);
+  painter->setBackgroundMode(Qt::TransparentMode);
+  for (const OverlayItem& item : items) {
+    painter->setPen(pens.at(item.pen));
+    if (item.shape == OverlayShape::kCircle) {
+      painter->drawEllipse(QPoint(item.x1, item.y1), item.x2, item.x2);
+    } else if (item.shape == OverlayShape::kLine) {
+      painter->drawLine(item.x1, item.y1, item.x2, item.y2);
+    } else {
+      painter->drawText(QRect(item.x1, item.y1, 4096, 4096),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                        QString::fromStdString(item.text));
+    }
+  }
+  painter->restore();
+}
+
+TEST(PhotoPainter, DenseOverlayPaintsTheSamePixelsAsItemByItem) {
+  EnsureApplication();
+  LineSettings lines;
+  const auto setPen = [&lines](LineLayer layer, int width, int color) {
+    lines.styles[LineSettings::Index(layer, LineMedium::Screen)] = {width, color};
+  };
+  setPen(LineLayer::ControlPoints, 1, 0xff0000);
+  setPen(LineLayer::Axes, 3, 0x00ffff);
+  setPen(LineLayer::SettingPoints, 2, 0xffff00);
+  setPen(LineLayer::RecordedPoints, 4, 0x00ff00);
+  const auto qtPen = [&lines](LineLayer layer) {
+    const LineStyle& style = lines.Style(layer, LineMedium::Screen);
+    return QPen(QColor(style.color & 0xff, (style.color >> 8) & 0xff, (style.color >> 16) & 0xff),
+                style.width);
+  };
+  const std::map<OverlayPen, QPen> pens = {
+      {OverlayPen::kPick, QPen(QColor(255, 0, 0), 1)},
+      {OverlayPen::kControlPoints, qtPen(LineLayer::ControlPoints)},
+      {OverlayPen::kAxes, qtPen(LineLayer::Axes)},
+      {OverlayPen::kMeasurement, qtPen(LineLayer::MeasurementPoints)},
+      {OverlayPen::kSetting, qtPen(LineLayer::SettingPoints)},
+      {OverlayPen::kRecorded, qtPen(LineLayer::RecordedPoints)},
+      {OverlayPen::kResidual, QPen(QColor(0, 200, 255), 1)},
+      {OverlayPen::kResidualMarked, QPen(QColor(255, 0, 255), 2)},
+  };
+
+  // Points of every pen scattered over an area larger than the window, each with its circle,
+  // label and a few links, long lines crossing the whole window from outside, and labels and
+  // thick strokes that only just reach into it.
+  std::vector<OverlayItem> items;
+  const OverlayPen kPens[] = {OverlayPen::kRecorded,
+                              OverlayPen::kSetting,
+                              OverlayPen::kMeasurement,
+                              OverlayPen::kControlPoints,
+                              OverlayPen::kAxes,
+                              OverlayPen::kResidual,
+                              OverlayPen::kResidualMarked,
+                              OverlayPen::kPick};
+  unsigned seed = 12345u;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  for (int k = 0; k < 600; ++k) {
+    const OverlayPen pen = kPens[(k / 40) % 8];
+    const int x = next(560) - 80;
+    const int y = next(380) - 60;
+    items.push_back({OverlayShape::kCircle, pen, x, y, 5, 0, ""});
+    items.push_back({OverlayShape::kText, pen, x + 10, y - 15, 0, 0, std::to_string(k + 1)});
+    for (int link = 0; link < k % 4; ++link) {
+      items.push_back({OverlayShape::kLine, pen, x, y, x + next(90) - 45, y + next(90) - 45, ""});
+    }
+  }
+  for (const OverlayPen pen : kPens) {
+    items.push_back({OverlayShape::kLine, pen, -300, next(300), 700, next(300), ""});
+    items.push_back({OverlayShape::kLine, pen, next(400), -200, next(400), 600, ""});
+  }
+  // Just outside the window of the scroll positions below: a label whose box ends there, the
+  // rims of thick strokes and circles.
+  for (const int edge : {59, 60, 61, 62, 379, 380, 381, 382}) {
+    items.push_back({OverlayShape::kText, OverlayPen::kAxes, edge - 30, 120, 0, 0, "500"});
+    items.push_back({OverlayShape::kText, OverlayPen::kAxes, 200, edge - 18, 0, 0, "X"});
+    items.push_back({OverlayShape::kCircle, OverlayPen::kRecorded, edge + 5, 150, 4, 0, ""});
+    items.push_back({OverlayShape::kLine, OverlayPen::kAxes, edge - 1, 0, edge - 1, 300, ""});
+    items.push_back({OverlayShape::kLine, OverlayPen::kRecorded, 0, edge + 1, 400, edge + 1, ""});
+  }
+
+  // The photo under the overlay: 160 x 120 pixels at zoom 2.5, so the window shows its right
+  // edge and the white beside it.
+  QImage photo(160, 120, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) {
+      photo.setPixel(x, y, qRgb(x, y * 2, (x * y) & 0xff));
+    }
+  }
+  PhotoRenderer renderer;
+  renderer.SetImage(photo);
+  const double zoom = 2.5;
+  const QSize zoomed(ZoomedLength(160, zoom), ZoomedLength(120, zoom));
+
+  struct Window {
+    const char* name;
+    QPoint scroll;
+  };
+  const Window kWindows[] = {
+      {"TopLeft", {0, 0}}, {"Inside", {62, 40}}, {"PastTheImage", {180, 80}}};
+  for (const Window& window : kWindows) {
+    SCOPED_TRACE(window.name);
+    const QRect exposed(window.scroll, QSize(320, 240));
+    const auto paint = [&](bool itemByItem, OverlayLabelCache* labels) {
+      QImage painted(exposed.size(), QImage::Format_RGB32);
+      QPainter painter(&painted);
+      painter.setFont(OverlayFont());
+      painter.translate(-window.scroll);
+      if (itemByItem) {
+        PaintPhoto(&painter, exposed, &renderer, zoom, zoomed, {}, lines, LineMedium::Screen);
+        PaintEachItem(&painter, items, pens);
+      } else {
+        PaintPhoto(
+            &painter, exposed, &renderer, zoom, zoomed, items, lines, LineMedium::Screen, labels);
+      }
+      return painted;
+    };
+    const QImage expected = paint(true, nullptr);
+    OverlayLabelCache labels;
+    EXPECT_EQ(paint(false, nullptr), expected);
+    EXPECT_EQ(paint(false, &labels), expected);
+    EXPECT_EQ(paint(false, &labels), expected);  // the labels from the cache
+  }
 }
 
 TEST(ToolWindowPlacement, FirstBesideThePhotosThenWhereTheUserLeftIt) {

@@ -8,6 +8,11 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
 namespace tavrix {
 namespace {
 
@@ -49,6 +54,105 @@ QPen PenOf(OverlayPen pen, const LineSettings& lines, LineMedium medium) {
   return QPen(ToQColor(style.color), style.width);
 }
 
+// Decides which items can put a pixel inside the visible area; the others are skipped, which
+// changes no pixel there. The reach of every shape is overestimated: a stroke's whole width and
+// two pixels around circles and lines (square caps included), and for a label the widest
+// character of the font for every byte of its text and a line height and that character of room
+// on every side.
+class ItemReach {
+ public:
+  // A null `visible` lets every item through.
+  ItemReach(const QPainter& painter, const QRect& visible, const QPen& pen)
+      : visible_(visible), all_(visible.isNull()) {
+    if (all_) {
+      return;
+    }
+    const QFontMetrics metrics = painter.fontMetrics();
+    textMargin_ = metrics.height() + metrics.maxWidth();
+    charWidth_ = metrics.maxWidth();
+    SetPen(pen);
+  }
+
+  void SetPen(const QPen& pen) { strokeMargin_ = static_cast<std::int64_t>(pen.widthF()) + 2; }
+
+  bool MayTouch(const OverlayItem& item) const {
+    if (all_) {
+      return true;
+    }
+    // In 64 bits: any int coordinate plus a margin fits, and the text length is bounded before
+    // it is multiplied.
+    const std::int64_t x1 = item.x1;
+    const std::int64_t y1 = item.y1;
+    const std::int64_t x2 = item.x2;
+    const std::int64_t y2 = item.y2;
+    switch (item.shape) {
+      case OverlayShape::kCircle: {
+        const std::int64_t reach = std::abs(x2) + strokeMargin_;
+        return Overlaps(x1 - reach, y1 - reach, x1 + reach, y1 + reach);
+      }
+      case OverlayShape::kLine:
+        return Overlaps(std::min(x1, x2) - strokeMargin_,
+                        std::min(y1, y2) - strokeMargin_,
+                        std::max(x1, x2) + strokeMargin_,
+                        std::max(y1, y2) + strokeMargin_);
+      case OverlayShape::kText: {
+        if (item.text.size() > kLongText) {
+          return true;
+        }
+        const std::int64_t width = static_cast<std::int64_t>(item.text.size()) * charWidth_;
+        return Overlaps(
+            x1 - textMargin_, y1 - textMargin_, x1 + width + textMargin_, y1 + 2 * textMargin_);
+      }
+      case OverlayShape::kNotice:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kLongText = 256;  // longer texts are simply drawn
+
+  bool Overlaps(std::int64_t left,
+                std::int64_t top,
+                std::int64_t right,
+                std::int64_t bottom) const {
+    return right >= visible_.left() && left <= visible_.right() && bottom >= visible_.top() &&
+           top <= visible_.bottom();
+  }
+
+  QRect visible_;
+  bool all_;
+  std::int64_t strokeMargin_ = 0;
+  std::int64_t textMargin_ = 0;
+  std::int64_t charWidth_ = 0;
+};
+
+// Consecutive lines of one pen drawn with one call: the lines are drawn in the same order and
+// with the same rasterisation as one call each.
+class LineBatch {
+ public:
+  explicit LineBatch(QPainter* painter) : painter_(painter) {}
+
+  void Add(const QLine& line) {
+    if (count_ == lines_.size()) {
+      Flush();
+    }
+    lines_[count_++] = line;
+  }
+
+  void Flush() {
+    if (count_ > 0) {
+      painter_->drawLines(lines_.data(), static_cast<int>(count_));
+      count_ = 0;
+    }
+  }
+
+ private:
+  QPainter* painter_;
+  std::array<QLine, 64> lines_;
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 const QStaticText& OverlayLabelCache::Label(const std::string& text) {
@@ -74,23 +178,38 @@ void PaintOverlay(QPainter* painter,
                   const std::vector<OverlayItem>& overlay,
                   const LineSettings& lines,
                   LineMedium medium,
-                  OverlayLabelCache* labels) {
+                  OverlayLabelCache* labels,
+                  const QRect& visible) {
   painter->save();
   painter->setBrush(Qt::NoBrush);
   painter->setBackgroundMode(Qt::TransparentMode);
   OverlayPen current = OverlayPen::kPick;
-  painter->setPen(PenOf(current, lines, medium));
+  QPen pen = PenOf(current, lines, medium);
+  painter->setPen(pen);
+  ItemReach reach(*painter, visible, pen);
+  LineBatch batch(painter);
   for (const OverlayItem& item : overlay) {
     if (item.pen != current) {
+      batch.Flush();
       current = item.pen;
-      painter->setPen(PenOf(current, lines, medium));
+      pen = PenOf(current, lines, medium);
+      painter->setPen(pen);
+      reach.SetPen(pen);
     }
+    if (!reach.MayTouch(item)) {
+      continue;
+    }
+    if (item.shape == OverlayShape::kLine) {
+      batch.Add(QLine(item.x1, item.y1, item.x2, item.y2));
+      continue;
+    }
+    // Only consecutive lines are batched: the order of everything else stays as built.
+    batch.Flush();
     switch (item.shape) {
       case OverlayShape::kCircle:
         painter->drawEllipse(QPoint(item.x1, item.y1), item.x2, item.x2);
         break;
       case OverlayShape::kLine:
-        painter->drawLine(item.x1, item.y1, item.x2, item.y2);
         break;
       case OverlayShape::kText:
         if (labels != nullptr) {
@@ -112,11 +231,12 @@ void PaintOverlay(QPainter* painter,
         painter->fillRect(box, Qt::white);
         painter->setPen(Qt::black);
         painter->drawText(QPoint(item.x1, item.y1 + metrics.ascent()), text);
-        painter->setPen(PenOf(current, lines, medium));
+        painter->setPen(pen);
         break;
       }
     }
   }
+  batch.Flush();
   painter->restore();
 }
 
@@ -134,7 +254,7 @@ void PaintPhoto(QPainter* painter,
   for (const QRect& strip : outside) {
     painter->fillRect(strip, Qt::white);
   }
-  PaintOverlay(painter, overlay, lines, medium, labels);
+  PaintOverlay(painter, overlay, lines, medium, labels, exposed);
 }
 
 }  // namespace tavrix

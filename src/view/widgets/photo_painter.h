@@ -36,7 +36,8 @@ class OverlayLabelCache final {
 
 // Paints one photo view's content inside `exposed` (drawing coordinates; `painter` maps them to
 // the device): the zoomed image, white where the exposed area lies right of or below it, and the
-// overlay items with the pens of `lines` for `medium`.
+// overlay items with the pens of `lines` for `medium`. Overlay items that cannot reach `exposed`
+// are skipped.
 // @param zoomedSize  trunc(image size * zoom), the extent of the image in drawing coordinates
 // @param labels      the view's label cache, or null to lay every label out as it is drawn
 void PaintPhoto(QPainter* painter,
@@ -49,11 +50,13 @@ void PaintPhoto(QPainter* painter,
                 LineMedium medium,
                 OverlayLabelCache* labels = nullptr);
 
-// Paints overlay items only, in their order; `labels` as in PaintPhoto.
+// Paints overlay items only, in their order; `labels` as in PaintPhoto. Items that cannot put a
+// pixel inside `visible` (drawing coordinates) are skipped; a null `visible` paints them all.
 void PaintOverlay(QPainter* painter,
                   const std::vector<OverlayItem>& overlay,
                   const LineSettings& lines,
                   LineMedium medium,
-                  OverlayLabelCache* labels = nullptr);
+                  OverlayLabelCache* labels = nullptr,
+                  const QRect& visible = QRect());
 
 }  // namespace tavrix
