@@ -501,11 +501,9 @@ int ProjectPoints(const std::vector<std::string>& args,
       err << pointsPath << ":" << lineNumber << ": a coordinate is not a finite number\n";
       return kCliFileError;
     }
-    int imageX = kNoPixel;
-    int imageY = kNoPixel;
-    if (projection) {
-      projection->ToPixelPair(X, Y, Z, &imageX, &imageY);
-    }
+    int imageX = 0;
+    int imageY = 0;
+    ProjectToPixelPair(projection, X, Y, Z, &imageX, &imageY);
     AppendFormat(&pixels, "%i,%i\n", imageX, imageY);
   }
   out << pixels;

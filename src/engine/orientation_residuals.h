@@ -10,10 +10,9 @@ namespace tavrix {
 class PhotoProjection;
 
 // How far each observation of an orientation lies from where the solved orientation sees its
-// point: the picked pixel minus the projected one. The projection is CPhotogrammetry's
-// ProjectToPixel (GroundToImage through the camera model, pixel fractions kept), the path
-// GroundToPixel takes before it truncates, so sub-pixel residuals survive; it is taken through
-// the photo's PhotoProjection, which gives the same pixels.
+// point: the picked pixel minus the projected one. The projection is the photo's
+// PhotoProjection::ToPixel (GroundToImage through the camera model, pixel fractions kept), the
+// path GroundToPixel takes before it truncates, so sub-pixel residuals survive.
 
 // An observation longer than max(kBlunderFactor * overall RMS, kBlunderFloor) is marked for
 // checking: about three standard deviations of the residual length, and never below one pixel,

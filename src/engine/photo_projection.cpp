@@ -103,4 +103,18 @@ void PhotoProjection::ToPixelPair(double X, double Y, double Z, int* imageX, int
   TruncateToPixelPair(pixelX, pixelY, imageX, imageY);
 }
 
+void ProjectToPixelPair(const std::optional<PhotoProjection>& projection,
+                        double X,
+                        double Y,
+                        double Z,
+                        int* imageX,
+                        int* imageY) {
+  if (!projection) {
+    *imageX = kNoPixel;
+    *imageY = kNoPixel;
+    return;
+  }
+  projection->ToPixelPair(X, Y, Z, imageX, imageY);
+}
+
 }  // namespace tavrix

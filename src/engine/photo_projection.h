@@ -3,6 +3,8 @@
 #include "engine/photogrammetry.h"
 #include "engine/rotation.h"
 
+#include <optional>
+
 namespace tavrix {
 
 struct PhotoEntry;
@@ -43,5 +45,15 @@ class PhotoProjection final {
   int imageWidth_;  // image size (pixels)
   int imageHeight_;
 };
+
+// The pixel pair of ground point (X, Y, Z) (m) through `projection` (ToPixelPair), or the "no
+// pixel" pair (kNoPixel, kNoPixel) when there is no projection (a photo that is not registered):
+// what GroundToPixel writes for a photo by name.
+void ProjectToPixelPair(const std::optional<PhotoProjection>& projection,
+                        double X,
+                        double Y,
+                        double Z,
+                        int* imageX,
+                        int* imageY);
 
 }  // namespace tavrix

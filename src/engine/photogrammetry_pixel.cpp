@@ -1,8 +1,6 @@
 // Projection of a ground point into a registered photo, read from the store by name.
-#include "engine/orientation.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
-#include "engine/pixel.h"
 #include "store/data.h"
 #include "store/records.h"
 
@@ -10,13 +8,7 @@ namespace tavrix {
 
 void CPhotogrammetry::GroundToPixel(
     const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const {
-  const std::optional<PhotoProjection> projection = ProjectionOf(name);
-  if (!projection) {
-    *imageX = kNoPixel;
-    *imageY = kNoPixel;
-    return;
-  }
-  projection->ToPixelPair(X, Y, Z, imageX, imageY);
+  ProjectToPixelPair(ProjectionOf(name), X, Y, Z, imageX, imageY);
 }
 
 std::optional<PhotoProjection> CPhotogrammetry::ProjectionOf(const std::string& name) const {

@@ -412,12 +412,7 @@ int CData::ProjectRecordedPoints(const std::string& name) {
     const double Y = y * t.scaleY / 100.0 + pivot.Y + t.shiftY;
     const double Z = z * t.scaleZ / 100.0 + pivot.Z + t.shiftZ;
     PixelPair& pixel = photos_[slot].projected[j];
-    if (projection) {
-      projection->ToPixelPair(X, Y, Z, &pixel.imageX, &pixel.imageY);
-    } else {
-      pixel.imageX = kNoPixel;
-      pixel.imageY = kNoPixel;
-    }
+    ProjectToPixelPair(projection, X, Y, Z, &pixel.imageX, &pixel.imageY);
   }
   return 1;
 }

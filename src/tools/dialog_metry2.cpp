@@ -199,12 +199,7 @@ void CDialog_METRY2::Refresh() {
     for (int k = 0; k < count; ++k) {
       const FigureCorner& corner = corners[static_cast<size_t>(k)];
       PhotoMark& mark = setting.marks[static_cast<size_t>(k)];
-      if (projection) {
-        projection->ToPixelPair(corner.X, corner.Y, corner.Z, &mark.imageX, &mark.imageY);
-      } else {
-        mark.imageX = kNoPixel;
-        mark.imageY = kNoPixel;
-      }
+      ProjectToPixelPair(projection, corner.X, corner.Y, corner.Z, &mark.imageX, &mark.imageY);
       mark.linkCount = corner.linkCount;
       std::copy(corner.links.begin(), corner.links.end(), mark.links.begin());
     }

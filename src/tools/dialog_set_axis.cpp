@@ -202,12 +202,8 @@ void CDialog_SetAXIS::Redisplay(Reprojection reprojection) {
     AxisImagePoints image;
     const std::optional<PhotoProjection> projection = engine->ProjectionOf(name);
     for (size_t i = 0; i < points.size(); ++i) {
-      if (projection) {
-        projection->ToPixelPair(points[i].X, points[i].Y, points[i].Z, &image.x[i], &image.y[i]);
-      } else {
-        image.x[i] = kNoPixel;
-        image.y[i] = kNoPixel;
-      }
+      ProjectToPixelPair(
+          projection, points[i].X, points[i].Y, points[i].Z, &image.x[i], &image.y[i]);
     }
     store->SetAxisImagePoints(name, image);
     store->SetAxisSettings(false, name, axis);
