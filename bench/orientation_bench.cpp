@@ -3,6 +3,7 @@
 // single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene; the
 // residual table of the largest simultaneous problem against its solve.
 #include "engine/orientation.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "engine/simultaneous_residuals.h"
 #include "store/data.h"
@@ -141,8 +142,8 @@ BENCHMARK(BM_SimultaneousWorstCase)
 
 // The residual table of the worst case against its solve: each iteration solves the problem
 // as the engine does (sparse columns), then projects every observation through its solved
-// camera (ProjectToPixel) and forms the RMS, the marks and the order. Both are timed in the same
-// iteration, so a busy machine slows both alike; "percentOfSolve" is the residuals' share,
+// camera (its PhotoProjection) and forms the RMS, the marks and the order. Both are timed in the
+// same iteration, so a busy machine slows both alike; "percentOfSolve" is the residuals' share,
 // "residualMicroseconds" their time per table.
 void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
@@ -168,10 +169,11 @@ void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
     for (std::size_t p = 0; p < photos.size(); ++p) {
       CopyExteriorOrientation(models[p], &photos[p].values);
       const SimultaneousObservationList& list = problem.lists[p];
+      const PhotoProjection projection(photos[p].values);
       for (int k = 0; k < list.count; ++k, ++i) {
         const SimultaneousObservation& o = list.entries[static_cast<std::size_t>(k)];
         residuals.push_back(MeasureObservation(photos[p].name,
-                                               photos[p].values,
+                                               projection,
                                                o.number,
                                                o.kind,
                                                o.imageX,

@@ -4,6 +4,7 @@
 #include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
 #include "engine/orientation.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
@@ -473,6 +474,9 @@ int ProjectPoints(const std::vector<std::string>& args,
     messages.ShowMessage("ファイルを開けませんでした！\r\n" + pointsPath);
     return kCliFileError;
   }
+  // Every point goes onto the first photo: its camera is prepared once.
+  const std::optional<PhotoProjection> projection =
+      project.engine->ProjectionOf(opened.front().name);
   std::string pixels;
   std::size_t from = 0;
   for (int lineNumber = 1; from < bytes.size(); ++lineNumber) {
@@ -499,7 +503,7 @@ int ProjectPoints(const std::vector<std::string>& args,
     }
     int imageX = 0;
     int imageY = 0;
-    project.engine->GroundToPixel(opened.front().name, X, Y, Z, &imageX, &imageY);
+    ProjectToPixelPair(projection, X, Y, Z, &imageX, &imageY);
     AppendFormat(&pixels, "%i,%i\n", imageX, imageY);
   }
   out << pixels;

@@ -1,6 +1,6 @@
 #include "engine/orientation_residuals.h"
 
-#include "engine/photogrammetry.h"
+#include "engine/photo_projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 namespace tavrix {
 
 ObservationResidual MeasureObservation(const std::string& photoName,
-                                       const PhotoEntry& photo,
+                                       const PhotoProjection& projection,
                                        int number,
                                        ControlPointKind kind,
                                        int imageX,
@@ -25,7 +25,7 @@ ObservationResidual MeasureObservation(const std::string& photoName,
   r.imageX = imageX;
   r.imageY = imageY;
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  if (!CPhotogrammetry::ProjectToPixel(photo, X, Y, Z, &r.projectedX, &r.projectedY)) {
+  if (!projection.ToPixel(X, Y, Z, &r.projectedX, &r.projectedY)) {
     r.projectedX = kNone;
     r.projectedY = kNone;
   }

@@ -7,10 +7,12 @@
 
 namespace tavrix {
 
+class PhotoProjection;
+
 // How far each observation of an orientation lies from where the solved orientation sees its
-// point: the picked pixel minus the projected one. The projection is CPhotogrammetry's
-// ProjectToPixel (GroundToImage through the camera model, pixel fractions kept), the path
-// GroundToPixel takes before it truncates, so sub-pixel residuals survive.
+// point: the picked pixel minus the projected one. The projection is the photo's
+// PhotoProjection::ToPixel (GroundToImage through the camera model, pixel fractions kept), the
+// path GroundToPixel takes before it truncates, so sub-pixel residuals survive.
 
 // An observation longer than max(kBlunderFactor * overall RMS, kBlunderFloor) is marked for
 // checking: about three standard deviations of the residual length, and never below one pixel,
@@ -52,10 +54,11 @@ struct ResidualTable {
 };
 
 // The residual of the observation of point `number` of `kind`, picked at (imageX, imageY) on
-// photo `photoName` whose solved values are `photo` (angles in radians), for the ground point
-// (X, Y, Z) (m) the run found or was given. Not yet marked.
+// photo `photoName` whose solved values give `projection` (PhotoProjection of the photo with its
+// angles in radians, formed once for all its observations), for the ground point (X, Y, Z) (m)
+// the run found or was given. Not yet marked.
 ObservationResidual MeasureObservation(const std::string& photoName,
-                                       const PhotoEntry& photo,
+                                       const PhotoProjection& projection,
                                        int number,
                                        ControlPointKind kind,
                                        int imageX,

@@ -13,6 +13,7 @@ struct MeasurementRay;
 struct OrientationContext;
 struct OrientationResult;
 struct PhotoEntry;
+class PhotoProjection;
 struct RelativeObservation;
 struct RelativePair;
 struct RelativeSettings;
@@ -73,6 +74,12 @@ class CPhotogrammetry final {
   // y residual (mm), as ResidualX with -f*V/W. Does not use p1 to p4.
   static double ResidualY(
       double x, double y, double X, double Y, double Z, const ModelParameters& model);
+  // The distortion-corrected x (mm) of the observed image-plane point (x, y) (mm), relative to
+  // the principal point: the value ResidualX subtracts from the collinearity image. Uses x0, y0,
+  // f, k1 to k3, kp1, kp2 and p1 to p4 of `model`.
+  static double CorrectedX(double x, double y, const ModelParameters& model);
+  // The distortion-corrected y (mm), as CorrectedX; uses p5 and p6 instead of p1 to p4.
+  static double CorrectedY(double x, double y, const ModelParameters& model);
 
   // Converts between a pixel position (whole pixels from the top-left corner, y downwards) and
   // image-plane coordinates (mm from the image centre (cx0, cy0), y upwards).
@@ -119,15 +126,20 @@ class CPhotogrammetry final {
   // fractions discarded towards zero. Uses the store given at construction. A name that is not
   // registered (or no store), a ground point with a coordinate that is not finite, and a
   // projection that is not finite or lies beyond kMaxPixelCoordinate yield the "no pixel" pair
-  // (-999, -999).
+  // (-999, -999). To project many points into one photo, take its ProjectionOf once.
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
+
+  // The projection into the registered photo `name` made ready for many points
+  // (engine/photo_projection.h); its pixel pairs are GroundToPixel's to the last bit. None when
+  // the name is not registered or there is no store.
+  std::optional<PhotoProjection> ProjectionOf(const std::string& name) const;
 
   // The projection behind GroundToPixel for a photo's values at hand (angles in radians): the
   // pixel position of ground point (X, Y, Z) with its fractions kept (GroundToImage, then
   // ImagePlaneToPixel). Returns false, leaving *pixelX and *pixelY alone, when the point has no
   // pixel: a coordinate that is not finite, or a collinearity image that is not finite or lies
-  // beyond kMaxPixelCoordinate.
+  // beyond kMaxPixelCoordinate. For many points of one photo, use PhotoProjection::ToPixel.
   static bool ProjectToPixel(
       const PhotoEntry& photo, double X, double Y, double Z, double* pixelX, double* pixelY);
 

@@ -44,24 +44,32 @@ double CPhotogrammetry::ResidualX(
     double x, double y, double X, double Y, double Z, const ModelParameters& m) {
   const CameraFrame frame = ToCameraFrame(X, Y, Z, m);
   const double projected = -m[kModelFocal] * frame.U / frame.W;
-  const Centred c = Centre(x, y, m);
-  // The decentring term mixes the normalised r^2 with plain squares in mm^2; stored coefficients
-  // were fitted with exactly this form.
-  const double dx = c.xb * c.K + m[kModelKp1] * (c.r2 + 2.0 * (c.xb * c.xb)) +
-                    2.0 * m[kModelKp2] * c.xb * c.yb + m[kModelP1] * c.xb + m[kModelP2] * c.yb +
-                    m[kModelP3] * c.xb * c.yb + m[kModelP4] * (c.yb * c.yb);
-  return projected - (c.xb - dx);
+  return projected - CorrectedX(x, y, m);
 }
 
 double CPhotogrammetry::ResidualY(
     double x, double y, double X, double Y, double Z, const ModelParameters& m) {
   const CameraFrame frame = ToCameraFrame(X, Y, Z, m);
   const double projected = -m[kModelFocal] * frame.V / frame.W;
+  return projected - CorrectedY(x, y, m);
+}
+
+double CPhotogrammetry::CorrectedX(double x, double y, const ModelParameters& m) {
+  const Centred c = Centre(x, y, m);
+  // The decentring term mixes the normalised r^2 with plain squares in mm^2; stored coefficients
+  // were fitted with exactly this form.
+  const double dx = c.xb * c.K + m[kModelKp1] * (c.r2 + 2.0 * (c.xb * c.xb)) +
+                    2.0 * m[kModelKp2] * c.xb * c.yb + m[kModelP1] * c.xb + m[kModelP2] * c.yb +
+                    m[kModelP3] * c.xb * c.yb + m[kModelP4] * (c.yb * c.yb);
+  return c.xb - dx;
+}
+
+double CPhotogrammetry::CorrectedY(double x, double y, const ModelParameters& m) {
   const Centred c = Centre(x, y, m);
   const double dy = c.yb * c.K + 2.0 * m[kModelKp1] * c.xb * c.yb +
                     m[kModelKp2] * (c.r2 + 2.0 * (c.yb * c.yb)) + m[kModelP5] * c.xb * c.yb +
                     m[kModelP6] * (c.xb * c.xb);
-  return projected - (c.yb - dy);
+  return c.yb - dy;
 }
 
 void CPhotogrammetry::ConvertImagePosition(bool toImagePlane,

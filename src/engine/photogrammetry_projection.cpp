@@ -1,41 +1,25 @@
 // Ground-to-image projection and the rounding used for displayed coordinates.
-#include "engine/damped_least_squares.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
+#include "engine/rotation.h"
 
 #include <cmath>
 
 namespace tavrix {
-namespace {
-
-// Both residuals of one ground point with the observed image-plane point (x, y) as unknowns.
-class ImagePointResiduals final : public ResidualFunction {
- public:
-  ImagePointResiduals(double X, double Y, double Z, const ModelParameters& model)
-      : X_(X), Y_(Y), Z_(Z), model_(model) {}
-
-  void Evaluate(const double* xy, double* residuals) override {
-    residuals[0] = CPhotogrammetry::ResidualX(xy[0], xy[1], X_, Y_, Z_, model_);
-    residuals[1] = CPhotogrammetry::ResidualY(xy[0], xy[1], X_, Y_, Z_, model_);
-  }
-
- private:
-  double X_;
-  double Y_;
-  double Z_;
-  const ModelParameters& model_;
-};
-
-}  // namespace
 
 void CPhotogrammetry::GroundToImage(
     double X, double Y, double Z, double* x, double* y, const ModelParameters& model) {
-  // Runs once per recorded point and photo on every repaint: the work storage is kept.
-  static thread_local DampedLeastSquaresWorkspace workspace;
-  double xy[2] = {0.0, 0.0};  // start at the image centre
-  ImagePointResiduals F(X, Y, Z, model);
-  SolveDampedLeastSquares(2, 2, xy, F, nullptr, DampedLeastSquaresOptions(), &workspace);
-  *x = xy[0];
-  *y = xy[1];
+  // The collinearity image of ResidualX and ResidualY, formed once instead of in every
+  // evaluation of the solve.
+  const CameraFrame frame = RotateIntoCameraFrame(X - model[kModelX0],
+                                                  Y - model[kModelY0],
+                                                  Z - model[kModelZ0],
+                                                  model[kModelOmega],
+                                                  model[kModelPhi],
+                                                  model[kModelKappa]);
+  const double projectedX = -model[kModelFocal] * frame.U / frame.W;
+  const double projectedY = -model[kModelFocal] * frame.V / frame.W;
+  SolveObservedImagePoint(projectedX, projectedY, model, x, y);
 }
 
 double CPhotogrammetry::RoundToThousandth(double v) {

@@ -3,6 +3,7 @@
 #include "engine/angles.h"
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
 #include "store/data.h"
@@ -253,11 +254,12 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
     const RelativeObservation* list;
   } sides[] = {{&left, pair.leftList.data()}, {&right, pair.rightList.data()}};
   for (const auto& side : sides) {
+    const PhotoProjection projection(side.photo->values);
     for (int j = 0; j < pair.count; ++j) {
       const RelativeObservation& o = side.list[j];
       const std::array<double, 3>& point = modelPoints[static_cast<std::size_t>(j)];
       residuals.push_back(MeasureObservation(side.photo->name,
-                                             side.photo->values,
+                                             projection,
                                              o.number,
                                              ControlPointKind::PassPoint,
                                              o.imageX,

@@ -2,6 +2,7 @@
 // with the open coordinates of partly known control points and pass points as further unknowns.
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "engine/reduced_frame.h"
 #include "engine/simultaneous_residuals.h"
@@ -108,10 +109,11 @@ std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
   residuals.reserve(ground.size());
   std::size_t i = 0;
   for (int p = 0; p < P; ++p) {
+    const PhotoProjection projection(photos[p].values);
     for (int k = 0; k < lists[p].count; ++k, ++i) {
       const SimultaneousObservation& o = lists[p].entries[k];
       residuals.push_back(MeasureObservation(photos[p].name,
-                                             photos[p].values,
+                                             projection,
                                              o.number,
                                              o.kind,
                                              o.imageX,

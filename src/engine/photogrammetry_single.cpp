@@ -3,6 +3,7 @@
 // Step_3 alternated until the distortion settles, then Step_4).
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "engine/reduced_frame.h"
 #include "store/data.h"
@@ -245,10 +246,11 @@ std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
   std::vector<ObservationResidual> residuals;
   const KindList& list = photo.lists[KindIndex(ControlPointKind::PlaneAndHeight)];
   residuals.reserve(static_cast<std::size_t>(list.count));
+  const PhotoProjection projection(photo.values);
   for (int i = 0; i < list.count; ++i) {
     const ControlPoint& point = photo.points[list.indices[i]];
     residuals.push_back(MeasureObservation(photo.name,
-                                           photo.values,
+                                           projection,
                                            point.number,
                                            ControlPointKind::PlaneAndHeight,
                                            point.imageX,

@@ -1,11 +1,13 @@
 #include "store/data.h"
 
 #include "engine/angles.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tavrix {
 namespace {
@@ -395,6 +397,9 @@ int CData::ProjectRecordedPoints(const std::string& name) {
   const int slot = SlotOf(name);
   if (slot < 0 || engine_ == nullptr) return 0;
   if (recordedPointCount_ == 0) return 1;
+  // The photo's camera is prepared once for all points (and read from the store only now, so a
+  // photo the engine cannot find gives the "no pixel" pair for every point).
+  const std::optional<PhotoProjection> projection = engine_->ProjectionOf(name);
   const RecordedTransform& t = recordedTransform_;
   const RecordedPoint& pivot = recordedPoints_[0];
   for (int j = 0; j < recordedPointCount_; ++j) {
@@ -407,7 +412,7 @@ int CData::ProjectRecordedPoints(const std::string& name) {
     const double Y = y * t.scaleY / 100.0 + pivot.Y + t.shiftY;
     const double Z = z * t.scaleZ / 100.0 + pivot.Z + t.shiftZ;
     PixelPair& pixel = photos_[slot].projected[j];
-    engine_->GroundToPixel(name, X, Y, Z, &pixel.imageX, &pixel.imageY);
+    ProjectToPixelPair(projection, X, Y, Z, &pixel.imageX, &pixel.imageY);
   }
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "tools/dialog_metry2.h"
 
 #include "app/main_frame_state.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
 #include "store/data.h"
@@ -178,10 +179,11 @@ void CDialog_METRY2::Refresh() {
   const int count = FigureCorners(setting, &corners);
   const CPhotogrammetry* engine = frame_->engine();
   ForEachPhoto(store, [&](const std::string& name) {
+    const std::optional<PhotoProjection> projection = engine->ProjectionOf(name);
     for (int k = 0; k < count; ++k) {
       const FigureCorner& corner = corners[static_cast<size_t>(k)];
       PhotoMark& mark = setting.marks[static_cast<size_t>(k)];
-      engine->GroundToPixel(name, corner.X, corner.Y, corner.Z, &mark.imageX, &mark.imageY);
+      ProjectToPixelPair(projection, corner.X, corner.Y, corner.Z, &mark.imageX, &mark.imageY);
       mark.linkCount = corner.linkCount;
       std::copy(corner.links.begin(), corner.links.end(), mark.links.begin());
     }

@@ -1,6 +1,7 @@
 #include "tools/dialog_set_axis.h"
 
 #include "app/main_frame_state.h"
+#include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
 #include "store/data.h"
@@ -183,8 +184,10 @@ void CDialog_SetAXIS::Redisplay(Reprojection reprojection) {
       continue;
     }
     AxisImagePoints image;
+    const std::optional<PhotoProjection> projection = engine->ProjectionOf(name);
     for (size_t i = 0; i < points.size(); ++i) {
-      engine->GroundToPixel(name, points[i].X, points[i].Y, points[i].Z, &image.x[i], &image.y[i]);
+      ProjectToPixelPair(
+          projection, points[i].X, points[i].Y, points[i].Z, &image.x[i], &image.y[i]);
     }
     store->SetAxisImagePoints(name, image);
     store->SetAxisSettings(false, name, axis);
