@@ -117,6 +117,15 @@ int CData::FindPhoto(int* slot, std::string* name) const {
   return 1;
 }
 
+std::vector<std::string> CData::PhotoNames() const {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(photoCount_));
+  for (int slot = 0; slot < photoCount_; ++slot) {
+    names.push_back(photos_[slot].name);
+  }
+  return names;
+}
+
 int CData::SlotOf(const std::string& name) const {
   for (int slot = 0; slot < photoCount_; ++slot) {
     if (photos_[slot].name == name) return slot;

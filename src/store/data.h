@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace tavrix {
 
@@ -67,6 +68,9 @@ class CData final {
 
   // Slot of photo `name`, or -1 when it is not registered.
   int SlotOf(const std::string& name) const;
+
+  // The names of the registered photos, in slot order.
+  std::vector<std::string> PhotoNames() const;
 
   // Unregisters photo `name`, moving every later slot down by one with all its data.
   int RemovePhoto(const std::string& name);

@@ -249,6 +249,13 @@ struct RecordedTransform {
   double scaleZ = 100.0;
 };
 
+// Whether `t` leaves the points where they are (no shift, no rotation, 100 % scale).
+inline bool IsNeutral(const RecordedTransform& t) {
+  return t.shiftX == 0.0 && t.shiftY == 0.0 && t.shiftZ == 0.0 && t.rotateX == 0.0 &&
+         t.rotateY == 0.0 && t.rotateZ == 0.0 && t.scaleX == 100.0 && t.scaleY == 100.0 &&
+         t.scaleZ == 100.0;
+}
+
 // A recorded point as drawn on one photo: its projected pixel position and its links.
 struct ProjectedRecordedPoint {
   int imageX = kNoPixel;

@@ -25,12 +25,6 @@ constexpr int kLaterFirstId = 1049;
 
 bool IsPicked(const PhotoMark& mark) { return mark.imageX != kNoPixel && mark.imageY != kNoPixel; }
 
-bool IsNeutral(const RecordedTransform& t) {
-  return t.shiftX == 0.0 && t.shiftY == 0.0 && t.shiftZ == 0.0 && t.rotateX == 0.0 &&
-         t.rotateY == 0.0 && t.rotateZ == 0.0 && t.scaleX == 100.0 && t.scaleY == 100.0 &&
-         t.scaleZ == 100.0;
-}
-
 }  // namespace
 
 const char* const CDialog_METRY1::kTitle = "座標計測";
@@ -330,12 +324,8 @@ bool CDialog_METRY1::OnRecordClicked() {
     frame_->messages()->ShowMessage(kTransformClearedMessage);
     transform = RecordedTransform();
   }
-  const int photoCount = store->PhotoCount(true);
-  for (int k = 0; k < photoCount; ++k) {
-    int photoSlot = k;
-    std::string name;
-    if (store->FindPhoto(&photoSlot, &name) == 0 ||
-        store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
+  for (const std::string& name : store->PhotoNames()) {
+    if (store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
       frame_->messages()->ShowMessage(kRecordRefusedMessage);
       return false;
     }

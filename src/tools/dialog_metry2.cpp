@@ -49,19 +49,6 @@ constexpr std::array<CornerRule, 8> kBoxCorners = {{
 // Each field's step: the row of its increment.
 int RowOf(int field) { return field / 3; }
 
-// Every registered photo's name, in slot order.
-template <typename Visit>
-void ForEachPhoto(CData* store, Visit visit) {
-  const int count = store->PhotoCount(true);
-  for (int slot = 0; slot < count; ++slot) {
-    int s = slot;
-    std::string name;
-    if (store->FindPhoto(&s, &name) != 0) {
-      visit(name);
-    }
-  }
-}
-
 }  // namespace
 
 int FigureCorners(const CoordinateSetting& setting, std::array<FigureCorner, 8>* corners) {
@@ -137,10 +124,10 @@ void CDialog_METRY2::OpenWindow() {
   }
   // Every photo's own figure is projected once, the last one ending on all photos.
   const std::string current = currentPhoto_;
-  ForEachPhoto(frame_->store(), [this](const std::string& name) {
+  for (const std::string& name : frame_->store()->PhotoNames()) {
     currentPhoto_ = name;
     Refresh();
-  });
+  }
   currentPhoto_ = current;
 }
 
@@ -178,7 +165,7 @@ void CDialog_METRY2::Refresh() {
   std::array<FigureCorner, 8> corners;
   const int count = FigureCorners(setting, &corners);
   const CPhotogrammetry* engine = frame_->engine();
-  ForEachPhoto(store, [&](const std::string& name) {
+  for (const std::string& name : store->PhotoNames()) {
     const std::optional<PhotoProjection> projection = engine->ProjectionOf(name);
     for (int k = 0; k < count; ++k) {
       const FigureCorner& corner = corners[static_cast<size_t>(k)];
@@ -189,7 +176,7 @@ void CDialog_METRY2::Refresh() {
     }
     setting.markCount = count;
     store->SetCoordinateSetting(name, setting);
-  });
+  }
   frame_->RedrawAllPhotos();
   Show();
 }
@@ -302,22 +289,15 @@ bool CDialog_METRY2::OnRecordClicked() {
       point.links[static_cast<size_t>(link)] = mark.links[static_cast<size_t>(link)] + r;
     }
   }
-  const RecordedTransform neutral{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0, 100.0, 100.0};
-  if (transform.shiftX != 0.0 || transform.shiftY != 0.0 || transform.shiftZ != 0.0 ||
-      transform.rotateX != 0.0 || transform.rotateY != 0.0 || transform.rotateZ != 0.0 ||
-      transform.scaleX != 100.0 || transform.scaleY != 100.0 || transform.scaleZ != 100.0) {
+  if (!IsNeutral(transform)) {
     frame_->messages()->ShowMessage(kTransformClearedMessage);
-    transform = neutral;
+    transform = RecordedTransform();
   }
-  bool stored = true;
-  ForEachPhoto(store, [&](const std::string& name) {
-    if (stored && store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
+  for (const std::string& name : store->PhotoNames()) {
+    if (store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
       frame_->messages()->ShowMessage(kRecordRefusedMessage);
-      stored = false;
+      return false;
     }
-  });
-  if (!stored) {
-    return false;
   }
   frame_->RedrawAllPhotos();
   frame_->RefreshManagementDialog();

@@ -309,15 +309,7 @@ bool CDialog_METRY3::StoreEdit(std::optional<long> number) {
 
 bool CDialog_METRY3::StoreForEveryPhoto() {
   CData* store = frame_->store();
-  std::vector<std::string> names;
-  const int photoCount = store->PhotoCount(true);
-  for (int slot = 0; slot < photoCount; ++slot) {
-    int found = slot;
-    std::string name;
-    if (store->FindPhoto(&found, &name) != 0) {
-      names.push_back(name);
-    }
-  }
+  const std::vector<std::string> names = store->PhotoNames();
   // Checked for every photo before the first one is written, so that a refusal leaves all
   // photos with the same points.
   for (const std::string& name : names) {

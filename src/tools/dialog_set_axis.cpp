@@ -47,12 +47,6 @@ bool AllFinite(double a, double b, double c) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 }
 
-bool IsNeutral(const RecordedTransform& t) {
-  return t.shiftX == 0.0 && t.shiftY == 0.0 && t.shiftZ == 0.0 && t.rotateX == 0.0 &&
-         t.rotateY == 0.0 && t.rotateZ == 0.0 && t.scaleX == 100.0 && t.scaleY == 100.0 &&
-         t.scaleZ == 100.0;
-}
-
 double Distance(const AxisPoint& p, double X0, double Y0, double Z0) {
   return std::sqrt((p.X - X0) * (p.X - X0) + (p.Y - Y0) * (p.Y - Y0) + (p.Z - Z0) * (p.Z - Z0));
 }
@@ -94,15 +88,9 @@ void CDialog_SetAXIS::OpenWindow() {
   // Each photo's own axis is spread once, the last one ending on all photos; the main frame then
   // places the axis in front of the active camera.
   const std::string current = currentPhoto_;
-  CData* store = frame_->store();
-  const int count = store->PhotoCount(true);
-  for (int slot = 0; slot < count; ++slot) {
-    int s = slot;
-    std::string name;
-    if (store->FindPhoto(&s, &name) != 0) {
-      currentPhoto_ = name;
-      Refresh();
-    }
+  for (const std::string& name : frame_->store()->PhotoNames()) {
+    currentPhoto_ = name;
+    Refresh();
   }
   currentPhoto_ = current;
 }
@@ -176,13 +164,7 @@ void CDialog_SetAXIS::Redisplay(Reprojection reprojection) {
 
   CData* store = frame_->store();
   const CPhotogrammetry* engine = frame_->engine();
-  const int count = store->PhotoCount(true);
-  for (int slot = 0; slot < count; ++slot) {
-    int s = slot;
-    std::string name;
-    if (store->FindPhoto(&s, &name) == 0) {
-      continue;
-    }
+  for (const std::string& name : store->PhotoNames()) {
     AxisImagePoints image;
     const std::optional<PhotoProjection> projection = engine->ProjectionOf(name);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -465,14 +447,10 @@ bool CDialog_SetAXIS::OnRecordClicked() {
   }
   if (!IsNeutral(transform)) {
     frame_->messages()->ShowMessage(kTransformClearedMessage);
-    transform = RecordedTransform{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0, 100.0, 100.0};
+    transform = RecordedTransform();
   }
-  const int count = store->PhotoCount(true);
-  for (int slot = 0; slot < count; ++slot) {
-    int s = slot;
-    std::string name;
-    if (store->FindPhoto(&s, &name) != 0 &&
-        store->SetRecordedPoints(name, transform, r + 1, recorded_->data()) == 0) {
+  for (const std::string& name : store->PhotoNames()) {
+    if (store->SetRecordedPoints(name, transform, r + 1, recorded_->data()) == 0) {
       frame_->messages()->ShowMessage(kRecordRefusedMessage);
       return false;
     }
