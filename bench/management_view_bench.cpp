@@ -6,6 +6,7 @@
 #include "app/display_switches.h"
 #include "settings/line_settings.h"
 #include "store/data.h"
+#include "support/gui_application.h"
 #include "support/management_bench_scene.h"
 #include "view/overlay_drawing.h"
 #include "view/view_geometry.h"
@@ -29,19 +30,8 @@ constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
 constexpr double kZoom = 0.2;
 
-// The application the painting needs; the photo view benchmarks may have made it already.
-void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "management_bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
-  }
-}
-
 void BM_RotationStepUpToTheRepaintedViews(benchmark::State& state) {
-  EnsureGuiApplication();
+  bench::EnsureGuiApplication();
   bench::ManagementScene scene;
   scene.dialog.OnModeClicked(CDialog_METRY3::kIdRotateBox);
   scene.dialog.OnNetworkClicked();  // the points connected, so the views draw their lines

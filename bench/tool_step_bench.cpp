@@ -5,6 +5,7 @@
 // their overlays, as the photo windows do on the repaint the step asks for.
 #include "app/main_frame_state.h"
 #include "store/data.h"
+#include "support/gui_application.h"
 #include "support/scene.h"
 #include "support/shell_fakes.h"
 #include "tools/dialog_metry2.h"
@@ -34,18 +35,6 @@ constexpr int kPhotoHeight = 4000;
 constexpr double kZoom = 0.4;
 constexpr double kPi = 3.141592653589;
 
-// Painting text needs an application object; the view benchmarks may have made it already.
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tool_step_bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-  }
-}
-
 QImage TestPhoto() {
   QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
   for (int y = 0; y < kPhotoHeight; ++y) {
@@ -63,7 +52,7 @@ QImage TestPhoto() {
 class ToolStepFixture {
  public:
   ToolStepFixture() : axis_(shell_.state.get()), setting_(shell_.state.get()) {
-    EnsureApplication();
+    bench::EnsureGuiApplication();
     shell_.frame.imageWidth = kPhotoWidth;
     shell_.frame.imageHeight = kPhotoHeight;
     CData* store = shell_.state->store();

@@ -4,6 +4,7 @@
 #include "platform/qt/qt_image_port.h"
 #include "settings/line_settings.h"
 #include "store/records.h"
+#include "support/gui_application.h"
 #include "view/overlay_drawing.h"
 #include "view/view_geometry.h"
 #include "view/widgets/photo_painter.h"
@@ -27,17 +28,6 @@ constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "view_bench";
-  static char* argv[] = {name, nullptr};
-  // Another benchmark may have made the application already.
-  if (QCoreApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
-  }
-}
 
 // A photo-like test image: smooth colour ramps with fine detail, so scaling has work to do.
 QImage TestPhoto() {
@@ -72,7 +62,7 @@ std::unique_ptr<OverlayData> BusyOverlay() {
 struct PaintFixture {
   PaintFixture()
       : overlayData(BusyOverlay()), target(kViewWidth, kViewHeight, QImage::Format_RGB32) {
-    EnsureApplication();
+    bench::EnsureGuiApplication();
     renderer.SetImage(TestPhoto());
   }
 
@@ -161,7 +151,7 @@ BENCHMARK(BM_ScrollStep)->Arg(4)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond
 
 // Decoding a 24-megapixel JPEG (once per opened photo).
 void BM_DecodeJpeg(benchmark::State& state) {
-  EnsureApplication();
+  bench::EnsureGuiApplication();
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("photo.jpg"));
   TestPhoto().save(path, "JPEG", 90);

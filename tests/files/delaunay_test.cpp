@@ -44,42 +44,17 @@ std::set<Triple> QhullFaces(const std::vector<DelaunayPoint>& points) {
     coordinates.push_back(p.Y);
     coordinates.push_back(p.Z);
   }
-  qhT qhStorage;
-  qhT* qh = &qhStorage;
-  QHULL_LIB_CHECK
-  qh_zero(qh, stderr);
-  char command[] = "qhull d Qbb Qt Qz";
   std::set<Triple> faces;
-  const int exitCode = qh_new_qhull(
-      qh, 3, static_cast<int>(points.size()), coordinates.data(), False, command, nullptr, stderr);
-  EXPECT_EQ(exitCode, 0);
-  if (exitCode == 0) {
-    for (facetT* facet = qh->facet_list; facet != nullptr && facet->next != nullptr;
-         facet = facet->next) {
-      if (facet->upperdelaunay) {
-        continue;
-      }
-      std::array<int, 4> corners{};
-      int count = 0;
-      vertexT** vertexSlot = reinterpret_cast<vertexT**>(&facet->vertices->e[0].p);
-      while (vertexT* vertex = *vertexSlot++) {
-        if (count < 4) {
-          corners[count] = qh_pointid(qh, vertex->point);
-        }
-        ++count;
-      }
-      EXPECT_EQ(count, 4);
-      std::sort(corners.begin(), corners.end());
-      faces.insert({corners[0], corners[1], corners[2]});
-      faces.insert({corners[0], corners[1], corners[3]});
-      faces.insert({corners[0], corners[2], corners[3]});
-      faces.insert({corners[1], corners[2], corners[3]});
+  for (std::vector<int> corners : support::QhullDelaunaySimplices(3, coordinates)) {
+    if (corners.size() != 4) {
+      continue;
     }
+    std::sort(corners.begin(), corners.end());
+    faces.insert({corners[0], corners[1], corners[2]});
+    faces.insert({corners[0], corners[1], corners[3]});
+    faces.insert({corners[0], corners[2], corners[3]});
+    faces.insert({corners[1], corners[2], corners[3]});
   }
-  qh_freeqhull(qh, !qh_ALL);
-  int currentLong = 0;
-  int totalLong = 0;
-  qh_memfreeshort(qh, &currentLong, &totalLong);
   return faces;
 }
 
