@@ -259,11 +259,15 @@ void CMainFrameState::RefreshManagementDialog() {
   }
 }
 
-void CMainFrameState::CloseToolDialog(ToolDialogKind kind) {
+void CMainFrameState::CloseToolWindow(ToolDialogKind kind) {
   ToolDialog* dialog = toolDialog(kind);
   if (dialog != nullptr && dialog->IsWindowOpen()) {
     dialog->CloseWindow();
   }
+}
+
+void CMainFrameState::CloseToolDialog(ToolDialogKind kind) {
+  CloseToolWindow(kind);
   if (kind == ToolDialogKind::kAxisDisplay) {
     switches.showAxes = false;
   }

@@ -73,6 +73,8 @@ class CMainFrameState final {
   // nullptr). Until a kind is registered, its commands and picks reach nothing.
   void RegisterToolDialog(ToolDialogKind kind, ToolDialog* dialog);
   ToolDialog* toolDialog(ToolDialogKind kind) const;
+  // Closes the window of tool dialog `kind` when it is registered and open.
+  void CloseToolWindow(ToolDialogKind kind);
 
   // Runs `handler` for command `id` when no built-in behaviour exists for it (the modal settings
   // dialogs, printing, the hard copy). Availability stays the state's.

@@ -5,6 +5,7 @@
 #include "platform/message_port.h"
 #include "store/data.h"
 #include "text/format.h"
+#include "tools/recording.h"
 
 #include <algorithm>
 
@@ -14,8 +15,6 @@ namespace {
 constexpr char kCaptionPrefix[] = "座標計測：";
 constexpr char kTooManyPointsMessage[] = "計測点数が設定値を超過しました！";
 constexpr char kTooManyRecordedMessage[] = "記録座標点数が設定値を超過します！";
-constexpr char kTransformClearedMessage[] = "記録座標の座標変換値をクリアします！";
-constexpr char kRecordRefusedMessage[] = "記録座標点データを登録できませんでした！";
 
 // Ids of the pick fields of cameras 1 to 10, whose numbers the resource gave one by one.
 constexpr int kFirstXIds[10] = {1000, 1002, 1004, 1015, 1017, 1035, 1037, 1039, 1041, 1043};
@@ -77,8 +76,8 @@ void CDialog_METRY1::OpenWindow() {
   frame_->switches.showMeasurement = true;
   frame_->switches.showAxes = false;
   frame_->switches.showSettingFigure = false;
-  CloseOtherDialog(ToolDialogKind::kAxisDisplay);
-  CloseOtherDialog(ToolDialogKind::kSetting);
+  frame_->CloseToolWindow(ToolDialogKind::kAxisDisplay);
+  frame_->CloseToolWindow(ToolDialogKind::kSetting);
   if (window_ != nullptr) {
     window_->Create();
   }
@@ -320,19 +319,7 @@ bool CDialog_METRY1::OnRecordClicked() {
       point.links[static_cast<size_t>(k)] = mark.links[static_cast<size_t>(k)] + r;
     }
   }
-  if (!IsNeutral(transform)) {
-    frame_->messages()->ShowMessage(kTransformClearedMessage);
-    transform = RecordedTransform();
-  }
-  for (const std::string& name : store->PhotoNames()) {
-    if (store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
-      frame_->messages()->ShowMessage(kRecordRefusedMessage);
-      return false;
-    }
-  }
-  frame_->RedrawAllPhotos();
-  frame_->RefreshManagementDialog();
-  return true;
+  return RecordForEveryPhoto(frame_, transform, r + n, recorded_->data());
 }
 
 void CDialog_METRY1::OnEraseClicked() {
@@ -400,13 +387,6 @@ void CDialog_METRY1::ClearPicks() {
 void CDialog_METRY1::SetCaption(const std::string& photoName) {
   const int slot = frame_->store()->SlotOf(photoName);
   caption_ = kCaptionPrefix + Format("ｶﾒﾗNo.%2i: ", slot + 1) + photoName;
-}
-
-void CDialog_METRY1::CloseOtherDialog(ToolDialogKind kind) {
-  ToolDialog* dialog = frame_->toolDialog(kind);
-  if (dialog != nullptr && dialog->IsWindowOpen()) {
-    dialog->CloseWindow();
-  }
 }
 
 void CDialog_METRY1::Show() {

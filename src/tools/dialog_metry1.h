@@ -136,7 +136,6 @@ class CDialog_METRY1 final : public WindowedToolDialog {
   void ClearPicks();
   void SetCaption(const std::string& photoName);
   void FollowCurrentPhoto(int movedToSlot);
-  void CloseOtherDialog(ToolDialogKind kind);
   void Show();
 
   CMainFrameState* frame_;

@@ -7,6 +7,7 @@
 #include "store/data.h"
 #include "text/format.h"
 #include "text/parse.h"
+#include "tools/recording.h"
 
 #include <algorithm>
 #include <optional>
@@ -114,10 +115,7 @@ void CDialog_METRY2::OpenWindow() {
   switches.showAxes = false;
   switches.showMeasurement = false;
   for (ToolDialogKind kind : {ToolDialogKind::kAxisDisplay, ToolDialogKind::kMeasurement}) {
-    ToolDialog* other = frame_->toolDialog(kind);
-    if (other != nullptr && other->IsWindowOpen()) {
-      other->CloseWindow();
-    }
+    frame_->CloseToolWindow(kind);
   }
   if (window_ != nullptr) {
     window_->Create();
@@ -289,19 +287,7 @@ bool CDialog_METRY2::OnRecordClicked() {
       point.links[static_cast<size_t>(link)] = mark.links[static_cast<size_t>(link)] + r;
     }
   }
-  if (!IsNeutral(transform)) {
-    frame_->messages()->ShowMessage(kTransformClearedMessage);
-    transform = RecordedTransform();
-  }
-  for (const std::string& name : store->PhotoNames()) {
-    if (store->SetRecordedPoints(name, transform, r + n, recorded_->data()) == 0) {
-      frame_->messages()->ShowMessage(kRecordRefusedMessage);
-      return false;
-    }
-  }
-  frame_->RedrawAllPhotos();
-  frame_->RefreshManagementDialog();
-  return true;
+  return RecordForEveryPhoto(frame_, transform, r + n, recorded_->data());
 }
 
 void CDialog_METRY2::OnEraseClicked() {

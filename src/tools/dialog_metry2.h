@@ -88,8 +88,6 @@ class CDialog_METRY2 final : public WindowedToolDialog {
   static constexpr const char* kCloseButton = "戻る";
 
   static constexpr const char* kTooManyMessage = "記録座標が規定数を超過します！";
-  static constexpr const char* kTransformClearedMessage = "記録座標の座標変換値をクリアします！";
-  static constexpr const char* kRecordRefusedMessage = "記録座標点データを登録できませんでした！";
 
   // Keys that step the origin while the dialog has the focus.
   enum class StepKey { kRight, kLeft, kUp, kDown, kPageUp, kPageDown };

@@ -471,10 +471,7 @@ void CDialog_PONT::OnAnalyse() {
   context.waitCursor = frame_->waitCursor();
   // Once a photo is chosen the axis display goes, so the report is not read against stale axes.
   const auto closeAxisDisplay = [this] {
-    ToolDialog* axis = frame_->toolDialog(ToolDialogKind::kAxisDisplay);
-    if (axis != nullptr && axis->IsWindowOpen()) {
-      axis->CloseWindow();
-    }
+    frame_->CloseToolWindow(ToolDialogKind::kAxisDisplay);
     frame_->switches.showAxes = false;
     frame_->RedrawAllPhotos();
   };

@@ -7,6 +7,7 @@
 #include "store/data.h"
 #include "text/format.h"
 #include "text/parse.h"
+#include "tools/recording.h"
 
 #include <cmath>
 #include <optional>
@@ -77,10 +78,7 @@ void CDialog_SetAXIS::OpenWindow() {
   switches.showSettingFigure = false;
   switches.connectAxis = false;
   for (ToolDialogKind kind : {ToolDialogKind::kMeasurement, ToolDialogKind::kSetting}) {
-    ToolDialog* other = frame_->toolDialog(kind);
-    if (other != nullptr && other->IsWindowOpen()) {
-      other->CloseWindow();
-    }
+    frame_->CloseToolWindow(kind);
   }
   if (window_ != nullptr) {
     window_->Create();
@@ -445,19 +443,7 @@ bool CDialog_SetAXIS::OnRecordClicked() {
     point.linkCount = 1;
     point.links[0] = r - 1;
   }
-  if (!IsNeutral(transform)) {
-    frame_->messages()->ShowMessage(kTransformClearedMessage);
-    transform = RecordedTransform();
-  }
-  for (const std::string& name : store->PhotoNames()) {
-    if (store->SetRecordedPoints(name, transform, r + 1, recorded_->data()) == 0) {
-      frame_->messages()->ShowMessage(kRecordRefusedMessage);
-      return false;
-    }
-  }
-  frame_->RedrawAllPhotos();
-  frame_->RefreshManagementDialog();
-  return true;
+  return RecordForEveryPhoto(frame_, transform, r + 1, recorded_->data());
 }
 
 void CDialog_SetAXIS::EnterMode(Mode mode) {

@@ -74,8 +74,6 @@ class CDialog_SetAXIS final : public WindowedToolDialog {
 
   static constexpr const char* kSolveFailedMessage = "計算エラー！（設定値を元に戻します）";
   static constexpr const char* kTooManyMessage = "記録座標点数が設定値を超過します！";
-  static constexpr const char* kTransformClearedMessage = "記録座標の座標変換値をクリアします！";
-  static constexpr const char* kRecordRefusedMessage = "記録座標点データを登録できませんでした！";
 
   // `frame` is not owned and outlives the dialog.
   explicit CDialog_SetAXIS(CMainFrameState* frame);
