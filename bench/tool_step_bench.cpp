@@ -5,7 +5,7 @@
 // their overlays, as the photo windows do on the repaint the step asks for.
 #include "app/main_frame_state.h"
 #include "store/data.h"
-#include "support/gui_application.h"
+#include "support/painting.h"
 #include "support/scene.h"
 #include "support/shell_fakes.h"
 #include "tools/dialog_metry2.h"
@@ -34,17 +34,6 @@ constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
 constexpr double kZoom = 0.4;
 constexpr double kPi = 3.141592653589;
-
-QImage TestPhoto() {
-  QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kPhotoHeight; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kPhotoWidth; ++x) {
-      line[x] = qRgb((x / 8) & 0xff, (y / 8) & 0xff, ((x ^ y) & 0x3f) * 4);
-    }
-  }
-  return image;
-}
 
 // Five photos around the facade scene, 6000 x 4000 pixels, with 500 recorded points linked in a
 // chain, and the axis display and setting dialogs registered; paints the five views as windows
@@ -99,7 +88,7 @@ class ToolStepFixture {
     }
     shell_.state->RegisterToolDialog(ToolDialogKind::kAxisDisplay, &axis_);
     shell_.state->RegisterToolDialog(ToolDialogKind::kSetting, &setting_);
-    renderer_.SetImage(TestPhoto());
+    renderer_.SetImage(bench::TestPhoto(kPhotoWidth, kPhotoHeight));
   }
 
   CMainFrameState* state() { return shell_.state.get(); }

@@ -4,7 +4,7 @@
 #include "platform/qt/qt_image_port.h"
 #include "settings/line_settings.h"
 #include "store/records.h"
-#include "support/gui_application.h"
+#include "support/painting.h"
 #include "view/overlay_drawing.h"
 #include "view/view_geometry.h"
 #include "view/widgets/photo_painter.h"
@@ -29,18 +29,6 @@ constexpr int kPhotoHeight = 4000;
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
-// A photo-like test image: smooth colour ramps with fine detail, so scaling has work to do.
-QImage TestPhoto() {
-  QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kPhotoHeight; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kPhotoWidth; ++x) {
-      line[x] = qRgb((x / 8) & 0xff, (y / 8) & 0xff, ((x ^ y) & 0x3f) * 4);
-    }
-  }
-  return image;
-}
-
 // The overlay of a busy photo: 50 orientation points and 500 recorded points with links.
 std::unique_ptr<OverlayData> BusyOverlay() {
   auto data = std::make_unique<OverlayData>();
@@ -63,7 +51,7 @@ struct PaintFixture {
   PaintFixture()
       : overlayData(BusyOverlay()), target(kViewWidth, kViewHeight, QImage::Format_RGB32) {
     bench::EnsureGuiApplication();
-    renderer.SetImage(TestPhoto());
+    renderer.SetImage(bench::TestPhoto(kPhotoWidth, kPhotoHeight));
   }
 
   // One paint of the view scrolled to (scrollX, scrollY), as the view window does it.
@@ -154,7 +142,7 @@ void BM_DecodeJpeg(benchmark::State& state) {
   bench::EnsureGuiApplication();
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("photo.jpg"));
-  TestPhoto().save(path, "JPEG", 90);
+  bench::TestPhoto(kPhotoWidth, kPhotoHeight).save(path, "JPEG", 90);
   for (auto _ : state) {
     QImage image;
     benchmark::DoNotOptimize(DecodeImageFile(path.toStdString(), &image, nullptr));

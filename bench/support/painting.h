@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 
 namespace tavrix::bench {
 
@@ -15,6 +16,19 @@ inline void EnsureGuiApplication() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(argc, argv);
   }
+}
+
+// A photo-like test image of `width` x `height`: smooth colour ramps with fine detail, so
+// scaling has work to do.
+inline QImage TestPhoto(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      line[x] = qRgb((x / 8) & 0xff, (y / 8) & 0xff, ((x ^ y) & 0x3f) * 4);
+    }
+  }
+  return image;
 }
 
 }  // namespace tavrix::bench
