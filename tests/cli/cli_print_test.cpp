@@ -2,6 +2,7 @@
 // pdftoppm.
 #include "files/shooting_info_file.h"
 #include "store/records.h"
+#include "support/one_bit_bitmap.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -87,33 +88,6 @@ bool ReadPgm(const std::string& path, GreyPage* page) {
   page->pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                       bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
   return true;
-}
-
-void PutLittleEndian(std::string* bytes, std::size_t at, std::uint32_t value, int size) {
-  for (int k = 0; k < size; ++k) {
-    (*bytes)[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
-  }
-}
-
-// A black one-bit bitmap of the given size.
-std::string BlackBitmap(int width, int height) {
-  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
-  const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
-  const std::uint32_t offset = 14 + 40 + 8;
-  std::string bytes(offset + pixelBytes, '\0');
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  PutLittleEndian(&bytes, 2, offset + pixelBytes, 4);
-  PutLittleEndian(&bytes, 10, offset, 4);
-  PutLittleEndian(&bytes, 14, 40, 4);
-  PutLittleEndian(&bytes, 18, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(&bytes, 22, static_cast<std::uint32_t>(height), 4);
-  PutLittleEndian(&bytes, 26, 1, 2);  // planes
-  PutLittleEndian(&bytes, 28, 1, 2);  // bits per pixel
-  PutLittleEndian(&bytes, 34, pixelBytes, 4);
-  PutLittleEndian(&bytes, 46, 2, 4);         // colours in the palette: black, white
-  PutLittleEndian(&bytes, 58, 0xFFFFFF, 4);  // white as colour 1
-  return bytes;
 }
 
 class CliPrint : public ::testing::Test {
@@ -219,7 +193,7 @@ TEST_F(CliPrint, SamplePhotoPrintsPhotoAboveTheOrientationReport) {
 }
 
 TEST_F(CliPrint, WideLinesShrinkAndLongListsContinueOnAFurtherPage) {
-  folder_.Write("black.bmp", BlackBitmap(3000, 2250));
+  folder_.Write("black.bmp", support::OneBitBitmap(3000, 2250));
   ShootingInfo info;
   info.imageName = "black.bmp";
   info.values.cf = 6.5;

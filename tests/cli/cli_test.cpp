@@ -1,6 +1,7 @@
 // Runs the tavrix-cli binary on files in a temporary folder.
 #include "files/shooting_info_file.h"
 #include "store/records.h"
+#include "support/one_bit_bitmap.h"
 #include "support/scene.h"
 #include "support/stereo_pair.h"
 #include "support/store_fixtures.h"
@@ -49,33 +50,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-void PutLittleEndian(std::string* bytes, std::size_t at, std::uint32_t value, int size) {
-  for (int k = 0; k < size; ++k) {
-    (*bytes)[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
-  }
-}
-
-// A blank one-bit bitmap of the given size (about 0.8 MB at 3000 x 2250).
-std::string Bitmap(int width, int height) {
-  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
-  const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
-  const std::uint32_t offset = 14 + 40 + 8;
-  std::string bytes(offset + pixelBytes, '\0');
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  PutLittleEndian(&bytes, 2, offset + pixelBytes, 4);
-  PutLittleEndian(&bytes, 10, offset, 4);
-  PutLittleEndian(&bytes, 14, 40, 4);
-  PutLittleEndian(&bytes, 18, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(&bytes, 22, static_cast<std::uint32_t>(height), 4);
-  PutLittleEndian(&bytes, 26, 1, 2);  // planes
-  PutLittleEndian(&bytes, 28, 1, 2);  // bits per pixel
-  PutLittleEndian(&bytes, 34, pixelBytes, 4);
-  PutLittleEndian(&bytes, 46, 2, 4);         // colours in the palette
-  PutLittleEndian(&bytes, 58, 0xFFFFFF, 4);  // white as colour 1
-  return bytes;
-}
-
 struct CliRun {
   int status = -1;
   std::string out;
@@ -87,7 +61,7 @@ class CliFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
-    WriteBytes(Path("photo.bmp"), Bitmap(3000, 2250));
+    WriteBytes(Path("photo.bmp"), support::OneBitBitmap(3000, 2250));
   }
 
   fs::path Path(const std::string& name) const { return folder_.File(name); }
@@ -780,7 +754,7 @@ class CliCcdFixture : public CliFixture {
  protected:
   void SetUp() override {
     CliFixture::SetUp();
-    WriteBytes(Path("staff.bmp"), Bitmap(3000, 2000));
+    WriteBytes(Path("staff.bmp"), support::OneBitBitmap(3000, 2000));
     ShootingInfo info;
     info.imageName = "staff.bmp";
     info.values.cf = 6.5;
