@@ -609,6 +609,33 @@ class NoWindowsFrame final : public MainFramePort {
   void UpdateCommandStates() override {}
 };
 
+// The main frame without windows, its messages going to an error stream: the dialogs reach the
+// store, the switches and the other tool dialogs through it exactly as in the program.
+class HeadlessFrame {
+ public:
+  // `registry` (may be null) receives what the dialogs write to the settings.
+  explicit HeadlessFrame(std::ostream* err, SettingsPort* registry = nullptr)
+      : messages_(err), state_(Ports(&messages_, &windows_, registry)) {}
+
+  CMainFrameState& state() { return state_; }
+  StreamMessagePort& messages() { return messages_; }
+
+ private:
+  static MainFramePorts Ports(StreamMessagePort* messages,
+                              NoWindowsFrame* windows,
+                              SettingsPort* registry) {
+    MainFramePorts ports;
+    ports.messages = messages;
+    ports.frame = windows;
+    ports.registry = registry;
+    return ports;
+  }
+
+  StreamMessagePort messages_;
+  NoWindowsFrame windows_;
+  CMainFrameState state_;
+};
+
 int Measure(const std::vector<std::string>& args,
             ImagePort* images,
             std::ostream& out,
@@ -635,14 +662,9 @@ int Measure(const std::vector<std::string>& args,
   const std::string& picksPath = parsed.files[0];
   const std::vector<std::string> shots(parsed.files.begin() + 1, parsed.files.end());
 
-  StreamMessagePort messages(&err);
-  // The main frame without windows: the dialog reaches the store, the switches and the other
-  // tool dialogs through it exactly as in the program.
-  NoWindowsFrame windows;
-  MainFramePorts ports;
-  ports.messages = &messages;
-  ports.frame = &windows;
-  CMainFrameState frame(ports);
+  HeadlessFrame headless(&err);
+  CMainFrameState& frame = headless.state();
+  StreamMessagePort& messages = headless.messages();
   std::vector<OpenedPhoto> opened;
   const int openResult = OpenPhotos(shots, frame.store(), images, &messages, &opened);
   if (openResult != kCliSuccess) {
@@ -796,13 +818,9 @@ int Ccd(const std::vector<std::string>& args,
     return UsageError(err, "--register needs the settings store, which this build lacks");
   }
 
-  StreamMessagePort messages(&err);
-  NoWindowsFrame windows;
-  MainFramePorts ports;
-  ports.messages = &messages;
-  ports.frame = &windows;
-  ports.registry = registering ? registry : nullptr;
-  CMainFrameState frame(ports);
+  HeadlessFrame headless(&err, registering ? registry : nullptr);
+  CMainFrameState& frame = headless.state();
+  StreamMessagePort& messages = headless.messages();
   std::vector<OpenedPhoto> opened;
   const int openResult = OpenPhotos(parsed.files, frame.store(), images, &messages, &opened);
   if (openResult != kCliSuccess) {
@@ -876,12 +894,9 @@ int Figure(const std::vector<std::string>& args,
     return UsageError(err, "figure needs at least one SHOT.txt");
   }
 
-  StreamMessagePort messages(&err);
-  NoWindowsFrame windows;
-  MainFramePorts ports;
-  ports.messages = &messages;
-  ports.frame = &windows;
-  CMainFrameState frame(ports);
+  HeadlessFrame headless(&err);
+  CMainFrameState& frame = headless.state();
+  StreamMessagePort& messages = headless.messages();
   std::vector<OpenedPhoto> opened;
   const int openResult = OpenPhotos(parsed.files, frame.store(), images, &messages, &opened);
   if (openResult != kCliSuccess) {
@@ -970,12 +985,9 @@ int Network(const std::vector<std::string>& args, std::ostream& err) {
   if (parsed.files.size() != 2) {
     return UsageError(err, "network needs IN.csv and OUT.csv");
   }
-  StreamMessagePort messages(&err);
-  NoWindowsFrame windows;
-  MainFramePorts ports;
-  ports.messages = &messages;
-  ports.frame = &windows;
-  CMainFrameState frame(ports);
+  HeadlessFrame headless(&err);
+  CMainFrameState& frame = headless.state();
+  StreamMessagePort& messages = headless.messages();
   CDialog_METRY3 dialog(&frame);
   std::string name;
   if (!OpenSurveyForManagement(parsed.files[0], &frame, &dialog, &name)) {
@@ -1041,12 +1053,9 @@ int Points(const std::vector<std::string>& args, std::ostream& out, std::ostream
     entries.push_back(entry);
   }
 
-  StreamMessagePort messages(&err);
-  NoWindowsFrame windows;
-  MainFramePorts ports;
-  ports.messages = &messages;
-  ports.frame = &windows;
-  CMainFrameState frame(ports);
+  HeadlessFrame headless(&err);
+  CMainFrameState& frame = headless.state();
+  StreamMessagePort& messages = headless.messages();
   CDialog_METRY3 dialog(&frame);
   std::string name;
   if (!OpenSurveyForManagement(parsed.files[0], &frame, &dialog, &name)) {
