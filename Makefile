@@ -35,7 +35,7 @@ bench: deps
 # failures in build/fuzz/crashes.
 .PHONY: fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := shooting_info survey_result dxf_export
+FUZZ_TARGETS := shooting_info survey_result dxf_export exif_camera
 fuzz:
 	./scripts/install-deps.sh fuzz
 	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -67,8 +67,19 @@ CDialog_CAMDATWindow::CDialog_CAMDATWindow(CDialog_CAMDAT* dialog, QWidget* pare
   connect(ok, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnOkClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  // The EXIF line of a new photo, above the buttons; hidden when the dialog has none.
+  auto* exifRow = new QHBoxLayout;
+  exifLine_ = new QLabel;
+  exifLine_->setObjectName(QStringLiteral("exifLine"));
+  exifLine_->setTextFormat(Qt::PlainText);
+  exifLine_->setWordWrap(true);
+  exifRow->addWidget(exifLine_, 1);
+  exifButton_ = AddDialogButton(exifRow, CDialog_CAMDAT::kExifButton, "exifButton");
+  connect(exifButton_, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnExifClicked);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  layout->addLayout(exifRow);
   layout->addLayout(buttons);
   ShowState();
 }
@@ -79,6 +90,16 @@ void CDialog_CAMDATWindow::ShowState() {
     const QSignalBlocker blocker(boxes_[value]);
     boxes_[value]->setText(ToQString(dialog_->Text(value)));
   }
+  const bool hasExifLine = !dialog_->ExifLine().empty();
+  exifLine_->setText(ToQString(dialog_->ExifLine()));
+  exifLine_->setVisible(hasExifLine);
+  exifButton_->setVisible(hasExifLine);
+  exifButton_->setEnabled(dialog_->ExifButtonEnabled());
+}
+
+void CDialog_CAMDATWindow::OnExifClicked() {
+  dialog_->OnExifClicked();
+  ShowState();
 }
 
 void CDialog_CAMDATWindow::OnRegistryClicked() {
