@@ -48,6 +48,15 @@ fuzz:
 	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t/ || exit 1; \
 	done
 
+# The Debian package of a Release build installed under /usr, checked with lintian.
+.PHONY: package
+BUILD_PACKAGE := build/package
+package: deps
+	cmake -S . -B $(BUILD_PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIX_BUILD_TESTS=OFF
+	cmake --build $(BUILD_PACKAGE) -j $(JOBS)
+	cd $(BUILD_PACKAGE) && cpack -G DEB
+	lintian --fail-on error $(BUILD_PACKAGE)/tavrix_*.deb
+
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 

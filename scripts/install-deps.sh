@@ -10,6 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libqhull-dev
   poppler-utils
   libexiv2-dev
+  desktop-file-utils
+  appstream
+  man-db
+  dpkg-dev
+  lintian
   xvfb xauth
 )
 

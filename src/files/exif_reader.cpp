@@ -7,6 +7,12 @@
 #include <limits>
 #include <memory>
 
+// Exiv2 0.27 hands its images over in std::auto_ptr (AutoPtr), which C++17 compilers mark
+// deprecated; the handles are only held here, never copied.
+#define EXIV2_AUTO_PTR_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\"")
+#define EXIV2_AUTO_PTR_END _Pragma("GCC diagnostic pop")
+
 namespace tavrix {
 namespace {
 
@@ -122,8 +128,10 @@ bool Exiv2ExifPort::ReadExifTags(const std::string& path, ExifTags* tags) {
   SilenceLibraryLog();
   try {
     // A FileIo of our own, so that a path such as "http://..." is a file name, never a download.
+    EXIV2_AUTO_PTR_BEGIN
     Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(path));
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::move(io));
+    EXIV2_AUTO_PTR_END
     return image.get() != nullptr && ReadFromImage(image.get(), tags);
   } catch (const std::exception&) {
     *tags = ExifTags();
@@ -139,7 +147,9 @@ bool ReadExifTagsFromBytes(const unsigned char* data, std::size_t size, ExifTags
   }
   SilenceLibraryLog();
   try {
+    EXIV2_AUTO_PTR_BEGIN
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+    EXIV2_AUTO_PTR_END
     return image.get() != nullptr && ReadFromImage(image.get(), tags);
   } catch (const std::exception&) {
     *tags = ExifTags();
