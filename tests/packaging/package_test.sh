@@ -18,7 +18,7 @@ deb=${debs[0]}
 [ -f "$deb" ] || fail "no package built"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libexiv2-27 fonts-noto-cjk; do
+for package in libqt6widgets6 libexiv2-27 fonts-noto-cjk hicolor-icon-theme; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)

@@ -58,6 +58,7 @@ CDialog_CAMDATWindow::CDialog_CAMDATWindow(CDialog_CAMDAT* dialog, QWidget* pare
       AddDialogButton(buttons, CDialog_CAMDAT::kRegistryButton, "registryButton");
   QPushButton* defaults =
       AddDialogButton(buttons, CDialog_CAMDAT::kDefaultsButton, "defaultsButton");
+  exifButton_ = AddDialogButton(buttons, CDialog_CAMDAT::kExifButton, "exifButton");
   buttons->addStretch();
   QPushButton* ok = AddDialogButton(buttons, CDialog_CAMDAT::kOkButton, "okButton");
   QPushButton* cancel = AddDialogButton(buttons, CDialog_CAMDAT::kCancelButton, "cancelButton");
@@ -67,19 +68,17 @@ CDialog_CAMDATWindow::CDialog_CAMDATWindow(CDialog_CAMDAT* dialog, QWidget* pare
   connect(ok, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnOkClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  // The EXIF line of a new photo, above the buttons; hidden when the dialog has none.
-  auto* exifRow = new QHBoxLayout;
+  connect(exifButton_, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnExifClicked);
+
+  // The EXIF line of a new photo, across the dialog above the buttons; hidden when there is none.
   exifLine_ = new QLabel;
   exifLine_->setObjectName(QStringLiteral("exifLine"));
   exifLine_->setTextFormat(Qt::PlainText);
   exifLine_->setWordWrap(true);
-  exifRow->addWidget(exifLine_, 1);
-  exifButton_ = AddDialogButton(exifRow, CDialog_CAMDAT::kExifButton, "exifButton");
-  connect(exifButton_, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnExifClicked);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(exifRow);
+  layout->addWidget(exifLine_);
   layout->addLayout(buttons);
   ShowState();
 }
