@@ -8,6 +8,11 @@
 namespace tavrix {
 namespace {
 
+// How far the sensor diagonal of the focal-plane resolution may differ from the one of the 35 mm
+// equivalent (a fraction): the equivalent is rounded to whole millimetres and some cameras take
+// it from the width, not the diagonal, which makes a few per cent.
+constexpr double kFocalPlaneTolerance = 0.2;
+
 // Millimetres per FocalPlaneResolutionUnit; 0 for a unit that gives no length.
 double MillimetresPerUnit(int unit) {
   switch (unit) {
@@ -38,6 +43,15 @@ bool FromFocalPlane(const ExifTags& tags, int imageWidth, int imageHeight, ExifC
   const double ch = imageHeight / tags.focalPlaneYResolution * unit;
   if (!IsExifCameraLength(cw) || !IsExifCameraLength(ch)) {
     return false;
+  }
+  // Where the 35 mm equivalent is given too, the two must tell of about the same sensor: a
+  // photo scaled by a program that left the resolution as it was gives another diagonal.
+  if (tags.focalLengthIn35mmFilm > 0) {
+    const double diagonal35mm = kFullFrameDiagonal * tags.focalLength / tags.focalLengthIn35mmFilm;
+    const double ratio = std::hypot(cw, ch) / diagonal35mm;
+    if (!(std::fabs(ratio - 1.0) <= kFocalPlaneTolerance)) {
+      return false;
+    }
   }
   camera->cw = cw;
   camera->ch = ch;

@@ -53,8 +53,9 @@ inline constexpr double kMaxExifCameraLength = 10000.0;
 // - the focal length must be usable (IsExifCameraLength), else the source is None;
 // - the focal-plane resolution wins when consistent: both resolutions positive, the unit inch
 //   (2, or absent), cm (3) or mm (4), PixelXDimension/PixelYDimension equal to the image's size
-//   where given, and both sensor sides usable. cw = imageWidth / XResolution, ch = imageHeight /
-//   YResolution, in the unit converted to mm;
+//   where given, both sensor sides usable, and where FocalLengthIn35mmFilm is given too, the
+//   sensor diagonal within 20 % of the one it gives. cw = imageWidth / XResolution,
+//   ch = imageHeight / YResolution, in the unit converted to mm;
 // - else the 35 mm equivalent: the sensor diagonal kFullFrameDiagonal / (f35 / f) split by the
 //   image's aspect ratio, both sides usable;
 // - else None (cf, cw and ch 0).

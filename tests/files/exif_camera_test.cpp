@@ -97,6 +97,22 @@ const DeriveCase kDeriveCases[] = {
      4.25,
      43.27 / (37 / 4.25) * 0.8,
      43.27 / (37 / 4.25) * 0.6},
+    {"FocalPlaneOfAScaledPhotoDisagreesWith35mmAndFallsBack",
+     Tags(4.25, 4000 / 5.645 * 2, 3000 / 4.234 * 2, 4, 37),
+     4000,
+     3000,
+     ExifCameraSource::Equivalent35mm,
+     4.25,
+     43.27 / (37 / 4.25) * 0.8,
+     43.27 / (37 / 4.25) * 0.6},
+    {"FocalPlaneWithinTheToleranceOf35mmWins",
+     Tags(4.25, 4000 / 5.645, 3000 / 4.234, 4, 29),
+     4000,
+     3000,
+     ExifCameraSource::FocalPlane,
+     4.25,
+     5.645,
+     4.234},
     {"UnitWithoutLengthFallsBackTo35mm",
      Tags(4.25, 700, 700, 1, 37),
      4000,
@@ -168,13 +184,14 @@ TEST(DeriveExifCamera, FocalPlaneWinsThen35mmThenNothing) {
 }
 
 TEST(ExifCameraLine, NamesTheCameraTheSourceAndTheOrientation) {
-  ExifTags tags = Tags(4.25, 4000 / 5.645, 3000 / 4.234, 4, 37);
+  ExifTags tags = Tags(4.25, 4000 / 5.645, 3000 / 4.234, 4, 26);
   tags.make = "Canon";
   tags.model = "PowerShot S95";
   EXPECT_EQ(ExifCameraLine(DeriveExifCamera(tags, 4000, 3000)),
             "EXIF: Canon PowerShot S95, f = 4.25 mm, CCD 5.645 × 4.234 mm（焦点面解像度から）");
 
   tags.focalPlaneXResolution = 0;
+  tags.focalLengthIn35mmFilm = 37;
   tags.model = "Canon PowerShot S95";  // the model already names the make
   EXPECT_EQ(ExifCameraLine(DeriveExifCamera(tags, 4000, 3000)),
             "EXIF: Canon PowerShot S95, f = 4.25 mm, CCD 3.976 × 2.982 mm（35mm換算から、概算）");
