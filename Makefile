@@ -35,7 +35,7 @@ bench: deps
 # failures in build/fuzz/crashes.
 .PHONY: fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := shooting_info survey_result dxf_export
+FUZZ_TARGETS := shooting_info survey_result dxf_export exif_camera
 fuzz:
 	./scripts/install-deps.sh fuzz
 	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -47,6 +47,15 @@ fuzz:
 	  ./$(BUILD_FUZZ)/fuzz/$${t}_fuzz $(BUILD_FUZZ)/corpus/$$t tests/files/data/$$t \
 	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t/ || exit 1; \
 	done
+
+# The Debian package of a Release build installed under /usr, checked with lintian.
+.PHONY: package
+BUILD_PACKAGE := build/package
+package: deps
+	cmake -S . -B $(BUILD_PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIX_BUILD_TESTS=OFF
+	cmake --build $(BUILD_PACKAGE) -j $(JOBS)
+	cd $(BUILD_PACKAGE) && cpack -G DEB
+	lintian --fail-on error $(BUILD_PACKAGE)/tavrix_*.deb
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -9,6 +9,12 @@ packages=(
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libqhull-dev
   poppler-utils
+  libexiv2-dev
+  desktop-file-utils
+  appstream
+  man-db
+  dpkg-dev
+  lintian
   xvfb xauth
 )
 

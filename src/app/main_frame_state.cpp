@@ -581,6 +581,7 @@ SettingsServices CMainFrameState::Services() {
   services.registry = ports_.registry;
   services.colors = ports_.colors;
   services.dialogs = ports_.settingsDialogs;
+  services.exif = ports_.exif != nullptr ? ports_.exif : &exifReader_;
   return services;
 }
 
@@ -596,6 +597,7 @@ void CMainFrameState::OnCameraSpecification() {
   input.imageHeight = view.imageHeight;
   input.registered = document->registered != 0;
   input.showAxes = switches.showAxes;
+  input.imagePath = document->imagePath;
   const CameraCommandResult result = RunCameraSpecificationCommand(Services(), input);
   switch (result.outcome) {
     case CameraCommandOutcome::Renamed:

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/display_switches.h"
 #include "app/tool_dialog.h"
+#include "files/exif_reader.h"
 #include "settings/line_settings.h"
 #include "store/records.h"
 
@@ -18,6 +19,7 @@ namespace tavrix {
 class CData;
 class CMyTavrixDoc;
 class ColorPort;
+class ExifPort;
 class SettingsDialogPort;
 class SettingsPort;
 class CPhotogrammetry;
@@ -39,6 +41,7 @@ struct MainFramePorts {
   ColorPort* colors = nullptr;                    // colour chooser of the line settings dialog
   SettingsDialogPort* settingsDialogs = nullptr;  // may be null: the settings commands do nothing
   QuestionPort* questions = nullptr;  // may be null: nothing is asked, unsaved work is dropped
+  ExifPort* exif = nullptr;  // may be null: a new photo's EXIF is read from its file with Exiv2
 };
 
 // The main frame without its toolkit half: it owns the project data store and the engine, holds
@@ -187,6 +190,7 @@ class CMainFrameState final {
   std::string RecordedPointsSnapshot();
 
   MainFramePorts ports_;
+  Exiv2ExifPort exifReader_;  // the EXIF reader when the ports name none
   std::unique_ptr<CData> store_;
   std::unique_ptr<CPhotogrammetry> engine_;
   std::array<ToolDialog*, kToolDialogCount> tools_{};

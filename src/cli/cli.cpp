@@ -8,11 +8,14 @@
 #include "engine/photogrammetry.h"
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
+#include "files/exif_camera.h"
+#include "files/exif_reader.h"
 #include "files/line_reader.h"
 #include "files/residual_file.h"
 #include "files/shooting_info_file.h"
 #include "files/survey_result_file.h"
 #include "platform/analysis_dialog_port.h"
+#include "platform/image_port.h"
 #include "platform/message_port.h"
 #include "platform/pdf_printer_port.h"
 #include "platform/settings_port.h"
@@ -95,6 +98,9 @@ constexpr char kUsage[] =
     "      the page 印刷 prints for the photo, as a PDF file (A4 portrait): the photo with\n"
     "      its control points marked, and below it the orientation elements and the\n"
     "      control point coordinates; the marks take the print pens of the line settings\n"
+    "  camera IMAGE\n"
+    "      the camera the photo's EXIF gives, as \"cf,cw,ch,source\" (mm; source\n"
+    "      focal-plane, 35mm or none, then 0 for all three); exit 1 when IMAGE is no image\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -1135,6 +1141,34 @@ int PrintPage(const std::vector<std::string>& args,
 
 }  // namespace
 
+// camera IMAGE: the camera that ｶﾒﾗ諸元 offers from the photo's EXIF, in the stored pixel grid.
+int Camera(const std::vector<std::string>& args,
+           ImagePort* images,
+           std::ostream& out,
+           std::ostream& err) {
+  if (args.size() != 2) {
+    return UsageError(err, "camera takes one IMAGE");
+  }
+  const std::string& path = args[1];
+  int width = 0;
+  int height = 0;
+  std::string reason;
+  if (!images->ReadImageSize(path, &width, &height, &reason) || width <= 0 || height <= 0) {
+    err << "tavrix-cli: " << path << ": " << (reason.empty() ? "not an image" : reason) << "\n";
+    return kCliFileError;
+  }
+  Exiv2ExifPort reader;
+  ExifTags tags;
+  reader.ReadExifTags(path, &tags);  // no EXIF leaves the tags unset: source none
+  const ExifCamera camera = DeriveExifCamera(tags, width, height);
+  out << Format("%9.3f,%9.3f,%9.3f,%s\n",
+                camera.cf,
+                camera.cw,
+                camera.ch,
+                ExifCameraSourceName(camera.source));
+  return kCliSuccess;
+}
+
 int RunCli(const std::vector<std::string>& args,
            ImagePort* images,
            SettingsPort* registry,
@@ -1175,6 +1209,9 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "print") {
     return PrintPage(args, images, registry, printer, err);
+  }
+  if (command == "camera") {
+    return Camera(args, images, out, err);
   }
   return UsageError(err, "unknown command " + command);
 }

@@ -30,6 +30,7 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   points list IN.csv
 //   points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z] IN.csv OUT.csv
 //   print SHOT.txt OUT.pdf
+//   camera IMAGE
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -56,6 +57,9 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
 // print opens SHOT.txt as 撮影情報ﾌｧｲﾙを開く does and prints its page, as 印刷 prints it with the
 // line settings of `registry` (the defaults without one), into OUT.pdf through `printer`.
+// camera prints the camera of IMAGE's EXIF as "%9.3f,%9.3f,%9.3f,SOURCE" (cf, cw, ch in mm;
+// SOURCE focal-plane, 35mm or none with three zeros); an image whose size `images` cannot read
+// gives kCliFileError.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo
 // @param registry  the per-user settings ccd --register writes and print reads; null:

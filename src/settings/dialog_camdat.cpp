@@ -167,6 +167,25 @@ void CDialog_CAMDAT::OnDefaultsClicked() {
   }
 }
 
+void CDialog_CAMDAT::SetExifCamera(const ExifCamera& camera) {
+  exifCamera_ = camera;
+  exifLine_ = ExifCameraLine(camera);
+}
+
+void CDialog_CAMDAT::OnExifClicked() {
+  if (!ExifButtonEnabled()) {
+    return;
+  }
+  texts_[cf] = Format("%9.3f", exifCamera_.cf);
+  texts_[cw] = Format("%9.3f", exifCamera_.cw);
+  texts_[ch] = Format("%9.3f", exifCamera_.ch);
+  texts_[cx0] = Format("%9.3f", exifCamera_.cw * 0.5);
+  texts_[cy0] = Format("%9.3f", exifCamera_.ch * 0.5);
+  for (int value = x0; value <= p6; ++value) {
+    texts_[value] = Format("%9.6f", 0.0);
+  }
+}
+
 CameraSpec CDialog_CAMDAT::ReadRegistryDefaults(const SettingsPort* registry) {
   CameraSpec values;
   for (int value = 0; value < kValueCount; ++value) {

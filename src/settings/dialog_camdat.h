@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/exif_camera.h"
 #include "store/records.h"
 
 #include <array>
@@ -64,6 +65,8 @@ class CDialog_CAMDAT final {
   static constexpr const char* kDefaultsButton = "初期設定";
   static constexpr const char* kOkButton = "登　録";
   static constexpr const char* kCancelButton = "ｷｬﾝｾﾙ";
+  // The button that takes over the camera of the photo's EXIF.
+  static constexpr const char* kExifButton = "EXIFの値を使う";
 
   // Neither port is owned; both outlive the dialog. Without a registry (null) ﾚｼﾞｽﾄﾘに記録 only
   // reformats the texts.
@@ -104,6 +107,19 @@ class CDialog_CAMDAT final {
   // dialog stays open; the store is not touched. Refused as 登　録 refuses, writing nothing.
   void OnRegistryClicked();
 
+  // Shows what the EXIF of a photo that is not registered yet says (ExifCameraLine) beside the
+  // registry's default camera; nothing changes until OnExifClicked.
+  void SetExifCamera(const ExifCamera& camera);
+  // The EXIF line; empty when the dialog shows none (a registered photo).
+  const std::string& ExifLine() const { return exifLine_; }
+  // Whether EXIFの値を使う can be pressed: the EXIF gave a focal length and a sensor size.
+  bool ExifButtonEnabled() const { return exifCamera_.source != ExifCameraSource::None; }
+
+  // EXIFの値を使う: cf, cw and ch become "%9.3f" of the EXIF camera, cx0 and cy0 "%9.3f" of half
+  // the sensor, and x0 .. p6 "%9.6f" of 0. Only the texts change: the registry and the store
+  // are touched by the other buttons alone. Does nothing while ExifButtonEnabled() is false.
+  void OnExifClicked();
+
   // 初期設定: x0 .. p6 become "%9.6f" of 0; cf, cw and ch keep their texts, typed or not. The
   // registry is not touched.
   void OnDefaultsClicked();
@@ -126,6 +142,8 @@ class CDialog_CAMDAT final {
   std::string photoName_;
   std::array<std::string, kValueCount> texts_;
   CameraSpec numbers_;  // the values as last read
+  std::string exifLine_;
+  ExifCamera exifCamera_;
 };
 
 }  // namespace tavrix

@@ -1,6 +1,8 @@
 #include "settings/settings_commands.h"
 
 #include "engine/photogrammetry.h"
+#include "files/exif_camera.h"
+#include "platform/exif_port.h"
 #include "platform/message_port.h"
 #include "platform/settings_dialog_port.h"
 #include "settings/dialog_camdat.h"
@@ -82,6 +84,11 @@ CameraCommandResult RunCameraSpecificationCommand(const SettingsServices& servic
 
   CDialog_CAMDAT dialog(services.registry, services.messages);
   dialog.Open(name, initial);
+  if (!input.registered && services.exif != nullptr && !input.imagePath.empty()) {
+    ExifTags tags;
+    services.exif->ReadExifTags(input.imagePath, &tags);  // no EXIF leaves the tags unset
+    dialog.SetExifCamera(DeriveExifCamera(tags, imageWidth, imageHeight));
+  }
   if (services.dialogs->RunCameraDialog(&dialog) != kDialogOk) {
     result.outcome = CameraCommandOutcome::Cancelled;
     return result;

@@ -6,6 +6,7 @@ namespace tavrix {
 
 class CData;
 class ColorPort;
+class ExifPort;
 class MessagePort;
 class SettingsDialogPort;
 class SettingsPort;
@@ -19,6 +20,7 @@ struct SettingsServices {
   SettingsPort* registry = nullptr;       // the per-user registry; null: defaults, no writes
   ColorPort* colors = nullptr;            // colour chooser of the line settings; null: none
   SettingsDialogPort* dialogs = nullptr;  // runs the modal dialogs
+  ExifPort* exif = nullptr;               // reads a new photo's EXIF; null: no EXIF line
 };
 
 // The photo window on which the camera specification command (ｶﾒﾗ諸元) runs.
@@ -28,6 +30,7 @@ struct CameraCommandInput {
   int imageHeight = 0;
   bool registered = false;  // the document's registered flag
   bool showAxes = false;    // the main frame's showAxes switch
+  std::string imagePath;    // the image file shown, whose EXIF a new photo's dialog shows
 };
 
 // How the camera specification command ended.
@@ -51,7 +54,9 @@ struct CameraCommandResult {
 };
 
 // Command ｶﾒﾗ諸元 of a photo window. Opens the camera specification dialog with the photo's
-// camera values (registered) or the registry's default camera (not registered). On 登　録:
+// camera values (registered) or the registry's default camera (not registered); for a photo not
+// registered yet the dialog also shows the camera of the image's EXIF, read through
+// services.exif, with the button that takes it over. On 登　録:
 // - registered: UpdatePhoto with the new camera values, exterior orientation unchanged;
 // - not registered: AddPhoto with the new camera values, the image size and the initial exterior
 //   orientation. When the store refuses (its message shown), shows "写真名を変更します！" and

@@ -274,5 +274,54 @@ TEST(DialogCamdat, DefaultsZeroTheCorrectionsAndKeepFocalLengthAndSensor) {
   EXPECT_TRUE(f.messages.messages.empty());
 }
 
+TEST(DialogCamdat, ExifButtonFillsTheBoxesOnlyWhenPressedAndNeedsASensorSize) {
+  CamdatFixture f;
+  f.dialog.Open("a.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&f.registry));
+  EXPECT_EQ(f.dialog.ExifLine(), "");  // no EXIF line until one is set
+  ExifCamera camera;
+  camera.source = ExifCameraSource::Equivalent35mm;
+  camera.hasFocalLength = true;
+  camera.focalLength = camera.cf = 4.25;
+  camera.cw = 6.1234;
+  camera.ch = 4.5678;
+  f.dialog.SetText(CDialog_CAMDAT::x0, "0.01");
+  f.dialog.SetExifCamera(camera);
+  EXPECT_EQ(f.dialog.ExifLine(), "EXIF: f = 4.25 mm, CCD 6.123 × 4.568 mm（35mm換算から、概算）");
+  EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cf), "    6.500");
+  ASSERT_TRUE(f.dialog.ExifButtonEnabled());
+  f.dialog.OnExifClicked();
+  const std::string zero = " 0.000000";
+  EXPECT_EQ(TextsOf(f.dialog),
+            (std::vector<std::string>{"    4.250",
+                                      "    6.123",
+                                      "    4.568",
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      zero,
+                                      "    3.062",
+                                      "    2.284"}));
+  EXPECT_TRUE(f.registry.writes.empty());
+
+  CamdatFixture g;
+  g.dialog.Open("b.jpg", CDialog_CAMDAT::ReadRegistryDefaults(&g.registry));
+  ExifCamera focalOnly;
+  focalOnly.hasFocalLength = true;
+  focalOnly.focalLength = 35.0;
+  g.dialog.SetExifCamera(focalOnly);
+  EXPECT_FALSE(g.dialog.ExifButtonEnabled());
+  g.dialog.OnExifClicked();
+  EXPECT_EQ(g.dialog.Text(CDialog_CAMDAT::cf), "    6.500");
+}
+
 }  // namespace
 }  // namespace tavrix

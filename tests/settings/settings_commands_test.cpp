@@ -1,5 +1,7 @@
 #include "settings/settings_commands.h"
 
+#include "files/exif_camera.h"
+#include "platform/exif_port.h"
 #include "settings/dialog_camdat.h"
 #include "settings/dialog_exdat.h"
 #include "settings/dialog_set_dxf.h"
@@ -66,7 +68,66 @@ int PressCameraOk(CDialog_CAMDAT* dialog) {
   return 1;
 }
 
+// EXIF fake: answers every path with the same tags and keeps the paths asked for.
+class FixedExifPort final : public ExifPort {
+ public:
+  bool ReadExifTags(const std::string& path, ExifTags* tags) override {
+    paths.push_back(path);
+    *tags = answer;
+    return true;
+  }
+  ExifTags answer;
+  std::vector<std::string> paths;
+};
+
 // ---- ｶﾒﾗ諸元 ----
+
+TEST(CameraSpecificationCommand, NewImageShowsItsExifAndItsButtonTakesItOver) {
+  CommandFixture f;
+  FixedExifPort exif;
+  exif.answer.make = "Tavrix";
+  exif.answer.model = "Phone";
+  exif.answer.focalLength = 4.25;
+  exif.answer.focalPlaneXResolution = 3000 / 6.0;  // 6 x 4.5 mm, per mm
+  exif.answer.focalPlaneYResolution = 2250 / 4.5;
+  exif.answer.focalPlaneResolutionUnit = 4;
+  SettingsServices services = f.Services();
+  services.exif = &exif;
+  std::string line;
+  std::string focalBefore;
+  f.dialogs.camera = [&](CDialog_CAMDAT* dialog) {
+    line = dialog->ExifLine();
+    focalBefore = dialog->Text(CDialog_CAMDAT::cf);
+    EXPECT_TRUE(dialog->ExifButtonEnabled());
+    dialog->SetText(CDialog_CAMDAT::k1, "0.5");
+    dialog->OnExifClicked();
+    return PressCameraOk(dialog);
+  };
+  CameraCommandInput input = NewImage("new.jpg");
+  input.imagePath = "photos/new.jpg";
+  ASSERT_EQ(RunCameraSpecificationCommand(services, input).outcome,
+            CameraCommandOutcome::Registered);
+  EXPECT_EQ(exif.paths, std::vector<std::string>{"photos/new.jpg"});
+  EXPECT_EQ(line, "EXIF: Tavrix Phone, f = 4.25 mm, CCD 6 × 4.5 mm（焦点面解像度から）");
+  EXPECT_EQ(focalBefore, "    6.500");  // the registry's default until the button is pressed
+  const PhotoEntry photo = f.Photo("new.jpg");
+  EXPECT_NEAR(photo.cf, 4.25, kTolerance);
+  EXPECT_NEAR(photo.cw, 6.0, kTolerance);
+  EXPECT_NEAR(photo.ch, 4.5, kTolerance);
+  EXPECT_NEAR(photo.cx0, 3.0, kTolerance);
+  EXPECT_NEAR(photo.cy0, 2.25, kTolerance);
+  EXPECT_EQ(photo.k1, 0.0);
+
+  // A registered photo keeps its own camera: no EXIF is read or shown.
+  f.dialogs.camera = [&line](CDialog_CAMDAT* dialog) {
+    line = dialog->ExifLine();
+    return 2;
+  };
+  input.registered = true;
+  RunCameraSpecificationCommand(services, input);
+  EXPECT_EQ(exif.paths.size(), 1u);
+  EXPECT_EQ(line, "");
+}
 
 TEST(CameraSpecificationCommand, NewImageRegistersWithRegistryDefaultsAndTheInitialOrientation) {
   CommandFixture f;

@@ -136,6 +136,33 @@ TEST(CamdatWindow, TypingReachesTheLogicAndButtonsShowItsAnswer) {
   EXPECT_EQ(f.dialog.Text(CDialog_CAMDAT::cx0), "    4.000");
 }
 
+TEST(CamdatWindow, ExifLineAndButtonShowOnlyForANewPhotoAndFillTheBoxes) {
+  CamdatWindowFixture f;
+  {
+    CDialog_CAMDATWindow window(&f.dialog, nullptr);
+    window.show();
+    EXPECT_FALSE(Child<QLabel>(&window, "exifLine")->isVisible());
+    EXPECT_FALSE(Child<QPushButton>(&window, "exifButton")->isVisible());
+  }
+  ExifCamera camera;
+  camera.source = ExifCameraSource::FocalPlane;
+  camera.hasFocalLength = true;
+  camera.focalLength = camera.cf = 4.25;
+  camera.cw = 5.645;
+  camera.ch = 4.234;
+  f.dialog.SetExifCamera(camera);
+  CDialog_CAMDATWindow window(&f.dialog, nullptr);
+  window.show();
+  EXPECT_EQ(Child<QLabel>(&window, "exifLine")->text().toStdString(),
+            "EXIF: f = 4.25 mm, CCD 5.645 × 4.234 mm（焦点面解像度から）");
+  EXPECT_EQ(ButtonText(&window, "exifButton"), "EXIFの値を使う");
+  EXPECT_EQ(Child<QLineEdit>(&window, "box0")->text().toStdString(), "    6.500");
+  QTest::mouseClick(Child<QPushButton>(&window, "exifButton"), Qt::LeftButton);
+  EXPECT_EQ(Child<QLineEdit>(&window, "box0")->text().toStdString(), "    4.250");
+  EXPECT_EQ(Child<QLineEdit>(&window, "box1")->text().toStdString(), "    5.645");
+  EXPECT_EQ(Child<QLineEdit>(&window, "box2")->text().toStdString(), "    4.234");
+}
+
 TEST(CamdatWindow, OkOnAZeroFocalLengthShowsTheMessageAndStaysOpen) {
   CamdatWindowFixture f;
   CDialog_CAMDATWindow window(&f.dialog, nullptr);

@@ -33,20 +33,27 @@ QIcon ApplicationIcon() {
 }  // namespace
 
 bool InstallQtTranslations(QCoreApplication* application) {
-  // Owned by the application; the texts are Japanese whatever the user's locale says.
+  // Owned by the application; the texts are Japanese whatever the user's locale says. The
+  // installed program brings its own copy beside its binary (bin/../share/tavrix/translations);
+  // run from the build tree it takes Qt's.
+  const QString folders[] = {
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrix/translations"),
+      QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
   auto* translator = new QTranslator(application);
-  if (!translator->load(QStringLiteral("qtbase_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
+  for (const QString& folder : folders) {
+    if (translator->load(QStringLiteral("qtbase_ja"), folder)) {
+      return QCoreApplication::installTranslator(translator);
+    }
   }
-  return QCoreApplication::installTranslator(translator);
+  delete translator;
+  return false;
 }
 
 CMyTavrixApp::CMyTavrixApp(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QString::fromUtf8(kRegistryOrganisation));
   setApplicationName(QString::fromUtf8(kApplicationName));
-  setWindowIcon(ApplicationIcon());
+  // The icon installed in the hicolor theme; run from the build tree, the one drawn here.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("tavrix"), ApplicationIcon()));
   InstallQtTranslations(this);
 }
 

@@ -8,7 +8,8 @@ namespace tavrix {
 
 class CMainFrame;
 
-// Installs Qt's Japanese translations (qtbase_ja from Qt's translations folder) in `application`,
+// Installs Qt's Japanese translations (qtbase_ja from the installed program's share/tavrix/
+// translations folder, else from Qt's translations folder) in `application`,
 // so that Qt's own file, colour, print and message dialogs speak Japanese like the rest of the
 // program. Returns false when they are not installed; Qt's texts then stay English.
 bool InstallQtTranslations(QCoreApplication* application);

@@ -58,6 +58,7 @@ CDialog_CAMDATWindow::CDialog_CAMDATWindow(CDialog_CAMDAT* dialog, QWidget* pare
       AddDialogButton(buttons, CDialog_CAMDAT::kRegistryButton, "registryButton");
   QPushButton* defaults =
       AddDialogButton(buttons, CDialog_CAMDAT::kDefaultsButton, "defaultsButton");
+  exifButton_ = AddDialogButton(buttons, CDialog_CAMDAT::kExifButton, "exifButton");
   buttons->addStretch();
   QPushButton* ok = AddDialogButton(buttons, CDialog_CAMDAT::kOkButton, "okButton");
   QPushButton* cancel = AddDialogButton(buttons, CDialog_CAMDAT::kCancelButton, "cancelButton");
@@ -67,8 +68,17 @@ CDialog_CAMDATWindow::CDialog_CAMDATWindow(CDialog_CAMDAT* dialog, QWidget* pare
   connect(ok, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnOkClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  connect(exifButton_, &QPushButton::clicked, this, &CDialog_CAMDATWindow::OnExifClicked);
+
+  // The EXIF line of a new photo, across the dialog above the buttons; hidden when there is none.
+  exifLine_ = new QLabel;
+  exifLine_->setObjectName(QStringLiteral("exifLine"));
+  exifLine_->setTextFormat(Qt::PlainText);
+  exifLine_->setWordWrap(true);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  layout->addWidget(exifLine_);
   layout->addLayout(buttons);
   ShowState();
 }
@@ -79,6 +89,16 @@ void CDialog_CAMDATWindow::ShowState() {
     const QSignalBlocker blocker(boxes_[value]);
     boxes_[value]->setText(ToQString(dialog_->Text(value)));
   }
+  const bool hasExifLine = !dialog_->ExifLine().empty();
+  exifLine_->setText(ToQString(dialog_->ExifLine()));
+  exifLine_->setVisible(hasExifLine);
+  exifButton_->setVisible(hasExifLine);
+  exifButton_->setEnabled(dialog_->ExifButtonEnabled());
+}
+
+void CDialog_CAMDATWindow::OnExifClicked() {
+  dialog_->OnExifClicked();
+  ShowState();
 }
 
 void CDialog_CAMDATWindow::OnRegistryClicked() {
