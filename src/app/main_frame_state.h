@@ -19,6 +19,7 @@ class CData;
 class CMyTavrixDoc;
 class ColorPort;
 class SettingsDialogPort;
+class UndoHistory;
 class SettingsPort;
 class CPhotogrammetry;
 class FileDialogPort;
@@ -61,6 +62,8 @@ class CMainFrameState final {
   WaitCursorPort* waitCursor() { return ports_.waitCursor; }
   MainFramePort* framePort() { return ports_.frame; }
   SettingsPort* registry() { return ports_.registry; }  // may be null
+  // The undo and redo history of the store's changes; cleared when the last photo closes.
+  UndoHistory* undo() { return undo_.get(); }
 
   DisplaySwitches switches;
 
@@ -170,6 +173,15 @@ class CMainFrameState final {
   // 座標軸表示: opens the axis display dialog, or closes it when showAxes is set.
   void ToggleAxisDisplay();
 
+  // 元に戻す and やり直し: the store goes back to before the last step (or forward again), every
+  // photo is repainted and every open tool dialog refreshed from the store.
+  void OnUndo();
+  void OnRedo();
+  // Menu texts of the two commands: "元に戻す" / "やり直し", with "：" and the step's name when
+  // there is one.
+  std::string UndoMenuText() const;
+  std::string RedoMenuText() const;
+
   // ｶﾒﾗ諸元, 外部標定要素, 線種設定 and DXF形式の変換設定 through the settings dialogs.
   void OnCameraSpecification();
   void OnExteriorOrientation();
@@ -181,6 +193,7 @@ class CMainFrameState final {
   std::string ActiveTitle() const;
   SettingsServices Services();
   void RepaintDocument(CMyTavrixDoc* document);
+  void AfterStoreRestored();
   void NotifyPhotoRemoved(int slot);
   bool AskAboutPhoto(CMyTavrixDoc* document);
   bool AskAboutRecordedPoints();
@@ -189,6 +202,7 @@ class CMainFrameState final {
   MainFramePorts ports_;
   std::unique_ptr<CData> store_;
   std::unique_ptr<CPhotogrammetry> engine_;
+  std::unique_ptr<UndoHistory> undo_;
   std::array<ToolDialog*, kToolDialogCount> tools_{};
   std::map<int, std::function<void()>> handlers_;
   std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown

@@ -209,6 +209,13 @@ void CMainFrame::BuildActions() {
   }
   recentPlaceholder_ = new QAction(ToQString(EmptyRecentFilesText()), this);
   recentPlaceholder_->setEnabled(false);
+  // やり直し also answers Ctrl+Shift+Z; both keys reach the history from the tool windows too.
+  action(kCmdEditRedo)
+      ->setShortcuts({QKeySequence(ToQString(CommandInfoOf(kCmdEditRedo).shortcut)),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  for (int id : {kCmdEditUndo, kCmdEditRedo}) {
+    action(id)->setShortcutContext(Qt::ApplicationShortcut);
+  }
 }
 
 QMenu* CMainFrame::BuildMenu(const std::string& title, const std::vector<int>& entries) {
@@ -336,6 +343,9 @@ void CMainFrame::UpdateCommandStates() {
       command->setChecked(commandState.checked);
     }
   }
+  // The undo commands name the step they take back or do again.
+  action(kCmdEditUndo)->setText(ToQString(state_->UndoMenuText()));
+  action(kCmdEditRedo)->setText(ToQString(state_->RedoMenuText()));
 }
 
 CChildFrame* CMainFrame::ChildOf(const CMyTavrixDoc* document) const {
