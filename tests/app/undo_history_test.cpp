@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/main_frame_state.h"
+#include "settings/dialog_camdat.h"
 #include "settings/dialog_exdat.h"
 #include "store/data.h"
 #include "support/saved_files.h"
@@ -308,6 +309,31 @@ TEST_F(UndoTest, ExteriorOrientationUndoesAndThePhotoIsUnmodifiedAgain) {
   settingsDialogs_.exterior = [](CDialog_ExDAT*) { return 2; };
   ASSERT_TRUE(shell_.state->OnCommand(kCmdExteriorOrientation));
   EXPECT_EQ(history()->UndoCount(), 1);
+}
+
+TEST_F(UndoTest, CameraSpecificationOfARegisteredPhotoUndoesButRegisteringOneIsNoStep) {
+  const std::string before = Saved();
+  settingsDialogs_.camera = [](CDialog_CAMDAT* dialog) {
+    dialog->SetText(CDialog_CAMDAT::cf, "13");
+    dialog->SetText(CDialog_CAMDAT::k1, "0.5");
+    dialog->OnOkClicked();
+    return 1;
+  };
+  ASSERT_TRUE(shell_.state->OnCommand(kCmdCameraSpec));
+  const std::string after = Saved();
+  ASSERT_NE(after, before);
+  EXPECT_EQ(shell_.state->UndoMenuText(), "元に戻す：ｶﾒﾗ諸元");
+  Undo();
+  EXPECT_EQ(Saved(), before);
+  Redo();
+  EXPECT_EQ(Saved(), after);
+
+  // A new image registered by ｶﾒﾗ諸元 opens a photo: nothing to undo.
+  ASSERT_NE(shell_.NewImage("/photos/third"), nullptr);
+  const int steps = history()->UndoCount();
+  ASSERT_TRUE(shell_.state->OnCommand(kCmdCameraSpec));
+  EXPECT_EQ(store()->PhotoNames().size(), 3u);
+  EXPECT_EQ(history()->UndoCount(), steps);
 }
 
 TEST_F(UndoTest, ClosingTheLastPhotoClearsTheHistory) {
