@@ -61,6 +61,9 @@ bool CMyTavrixDoc::SaveShootingInfoTo(const std::string& path) {
   if (!result.saved) {
     return false;
   }
+  if (result.photoName != title_) {
+    frame_->undo()->RenamePhoto(title_, result.photoName);
+  }
   fileName = result.photoName;
   pathName = path;
   SetTitle(result.photoName);

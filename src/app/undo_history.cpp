@@ -264,6 +264,20 @@ bool UndoHistory::Redo() {
   return true;
 }
 
+void UndoHistory::RenamePhoto(const std::string& from, const std::string& to) {
+  for (std::deque<Step>* steps : {&undo_, &redo_}) {
+    for (Step& step : *steps) {
+      for (StoreSnapshot* snapshot : {&step.before, &step.after}) {
+        for (StoreSnapshot::Photo& photo : snapshot->photos) {
+          if (photo.name == from) {
+            photo.name = to;
+          }
+        }
+      }
+    }
+  }
+}
+
 void UndoHistory::Clear() {
   const bool had = !undo_.empty() || !redo_.empty();
   undo_.clear();

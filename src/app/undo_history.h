@@ -92,6 +92,9 @@ class UndoHistory final {
   bool Undo();
   bool Redo();
 
+  // Photo `from` is now called `to` (saved under a new name): the steps follow it.
+  void RenamePhoto(const std::string& from, const std::string& to);
+
   // Forgets every step (the last photo closed).
   void Clear();
 

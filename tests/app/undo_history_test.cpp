@@ -336,6 +336,34 @@ TEST_F(UndoTest, CameraSpecificationOfARegisteredPhotoUndoesButRegisteringOneIsN
   EXPECT_EQ(history()->UndoCount(), steps);
 }
 
+TEST_F(UndoTest, StepsFollowAPhotoSavedUnderANewName) {
+  support::TempFolder folder;
+  const std::string before = Saved();
+  settingsDialogs_.exterior = [](CDialog_ExDAT* dialog) {
+    dialog->SetText(CDialog_ExDAT::Z0, "4.5");
+    return 1;
+  };
+  ASSERT_TRUE(shell_.state->OnCommand(kCmdExteriorOrientation));
+  CMyTavrixDoc* right = shell_.frame.windows.back()->document.get();
+  folder.Write("right.jpg", "image");  // copied beside the new file
+  right->imagePath = folder.File("right.jpg");
+  ASSERT_TRUE(right->SaveShootingInfoTo(folder.File("renamed.txt")))
+      << (shell_.messages.messages.empty() ? "" : shell_.messages.messages.back());
+  ASSERT_EQ(right->title(), "renamed.txt");
+  const std::string saved = Saved();
+  Undo();
+  // The renamed photo (now in the last slot) has its old orientation back.
+  PhotoEntry values;
+  std::string name = "renamed.txt";
+  ASSERT_EQ(store()->GetPhoto(-1, &name, &values), 1);
+  EXPECT_EQ(values.Z0, 1.5);
+  EXPECT_TRUE(right->IsModified());
+  Redo();
+  EXPECT_EQ(Saved(), saved);
+  EXPECT_FALSE(right->IsModified());
+  EXPECT_NE(saved, before);
+}
+
 TEST_F(UndoTest, ClosingTheLastPhotoClearsTheHistory) {
   StoreRing();
   Open();
