@@ -92,22 +92,26 @@ BENCHMARK(BM_RotationStepUpToTheRepaintedViews)->Arg(1)->Arg(0)->Unit(benchmark:
 
 // 元に戻す of 三角網結線 with 500 points on five photos, up to the repainted views: the store
 // put back (five photos projecting the points), the open management dialog refreshed, then the
-// five views painted as above. The network is done again (やり直し) outside the timing.
+// five views painted as above. The network is done again (やり直し) outside the timing. With the
+// argument 0 the painting is left out: the undo alone.
 void BM_UndoNetworkUpToTheRepaintedViews(benchmark::State& state) {
   bench::EnsureGuiApplication();
   bench::ManagementScene scene;
   scene.dialog.OnNetworkClicked();
   FiveViews views;
 
+  const bool paint = state.range(0) != 0;
   for (auto _ : state) {
     scene.state.OnUndo();
-    views.Paint(&scene.state);
+    if (paint) {
+      views.Paint(&scene.state);
+    }
     state.PauseTiming();
     scene.state.OnRedo();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_UndoNetworkUpToTheRepaintedViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoNetworkUpToTheRepaintedViews)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrix

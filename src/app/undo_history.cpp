@@ -58,6 +58,23 @@ bool SameTransform(const RecordedTransform& a, const RecordedTransform& b) {
          SameBits(a.scaleZ, b.scaleZ);
 }
 
+// Whether the store's recorded points lie where those of `snapshot` lie: the same count, the
+// same coordinates bit for bit and the same transform.
+bool SamePositions(const CData& store, const StoreSnapshot& snapshot) {
+  StoreSnapshot current;
+  TakeSnapshot(store, kUndoRecordedPoints, &current);
+  if (!SameTransform(current.transform, snapshot.transform) ||
+      current.recordedPoints.size() != snapshot.recordedPoints.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < current.recordedPoints.size(); ++i) {
+    const RecordedPoint& a = current.recordedPoints[i];
+    const RecordedPoint& b = snapshot.recordedPoints[i];
+    if (!SameBits(a.X, b.X) || !SameBits(a.Y, b.Y) || !SameBits(a.Z, b.Z)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TakeSnapshot(const CData& store, unsigned parts, StoreSnapshot* snapshot) {
@@ -110,6 +127,13 @@ void RestoreSnapshot(const StoreSnapshot& snapshot, CData* store) {
   }
   const std::vector<std::string> names = store->PhotoNames();
   if ((parts & kUndoRecordedPoints) != 0) {
+    // A step that only changed connections (三角網結線, 線消去) moved no point: the projections
+    // stay valid and only the links go back.
+    if ((parts & kUndoPhotoValues) == 0 && SamePositions(*store, snapshot) &&
+        store->SetRecordedLinks(static_cast<int>(snapshot.recordedPoints.size()),
+                                snapshot.recordedPoints.data()) != 0) {
+      return;
+    }
     for (const std::string& name : names) {
       store->SetRecordedPoints(name,
                                snapshot.transform,
