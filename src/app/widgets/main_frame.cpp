@@ -7,6 +7,7 @@
 #include "app/widgets/about_dlg.h"
 #include "app/widgets/child_frame.h"
 #include "app/widgets/print_commands.h"
+#include "app/widgets/undo_shortcut_filter.h"
 #include "app/window_layout.h"
 #include "platform/qt/qt_color_port.h"
 #include "platform/qt/qt_file_dialog_port.h"
@@ -163,6 +164,7 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   InstallCoordinateManagementDialog(this);
   InstallAxisDisplayDialog(this);
   InstallCcdCorrectionDialog(this);
+  QApplication::instance()->installEventFilter(new UndoShortcutFilter(this));
 }
 
 CMainFrame::~CMainFrame() {
