@@ -90,8 +90,8 @@ class CMainFrameState final {
   // A photo window became the active one (null: none).
   void OnPhotoWindowActivated(CMyTavrixDoc* document);
   // A shown photo window is being destroyed: unregisters its photo, and when it was the last
-  // one forgets every photo, clears showSettingFigure, showMeasurement and showPhotoCentre,
-  // closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
+  // one forgets every photo and the undo history, clears showSettingFigure, showMeasurement and
+  // showPhotoCentre, closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
   void OnPhotoWindowDestroyed(CMyTavrixDoc* document);
 
   // ---- Unsaved work ----
