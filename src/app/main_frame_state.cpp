@@ -5,6 +5,7 @@
 #include "app/my_tavrix_doc.h"
 #include "app/photo_window_port.h"
 #include "app/shell_texts.h"
+#include "app/undo_history.h"
 #include "engine/photogrammetry.h"
 #include "files/shooting_info_file.h"
 #include "files/survey_result_file.h"
@@ -16,6 +17,7 @@
 #include "store/data.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavrix {
 namespace {
@@ -59,9 +61,11 @@ CMainFrameState::CMainFrameState(const MainFramePorts& ports)
     : ports_(ports),
       store_(std::make_unique<CData>(ports.messages)),
       engine_(std::make_unique<CPhotogrammetry>(store_.get(), ports.messages)),
+      undo_(std::make_unique<UndoHistory>(store_.get())),
       recordedScratch_(
           std::make_unique<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>>()) {
   store_->AttachEngine(engine_.get());
+  undo_->SetChangedListener([this] { ports_.frame->UpdateCommandStates(); });
   if (ports_.registry != nullptr) {
     lineSettings = LoadLineSettings(*ports_.registry);
   }
@@ -118,6 +122,7 @@ void CMainFrameState::OnPhotoWindowDestroyed(CMyTavrixDoc* document) {
       NotifyPhotoRemoved(slot);
     }
     store_->PhotoCount(false);
+    undo_->Clear();
     switches.showSettingFigure = false;
     switches.showMeasurement = false;
     CloseAllToolDialogs();
@@ -342,6 +347,12 @@ CommandState CMainFrameState::QueryCommand(int id) const {
     case kCmdAutoActivate:
       state = {true, switches.autoActivate};
       break;
+    case kCmdEditUndo:
+      state.enabled = undo_->CanUndo();
+      break;
+    case kCmdEditRedo:
+      state.enabled = undo_->CanRedo();
+      break;
     case kCmdAppAbout:
     case kCmdAppExit:
     case kCmdFilePrintSetup:
@@ -441,6 +452,12 @@ bool CMainFrameState::OnCommand(int id) {
       break;
     case kCmdAutoActivate:
       switches.autoActivate = !switches.autoActivate;
+      break;
+    case kCmdEditUndo:
+      OnUndo();
+      break;
+    case kCmdEditRedo:
+      OnRedo();
       break;
     case kCmdCameraSpec:
       OnCameraSpecification();
@@ -598,6 +615,11 @@ void CMainFrameState::OnCameraSpecification() {
   input.registered = document->registered != 0;
   input.showAxes = switches.showAxes;
   input.imagePath = document->imagePath;
+  // Only a change of a registered photo's values is a step: registering the photo opens it.
+  std::optional<UndoStep> step;
+  if (input.registered) {
+    step.emplace(undo_.get(), CommandInfoOf(kCmdCameraSpec).menuText, kUndoPhotoValues);
+  }
   const CameraCommandResult result = RunCameraSpecificationCommand(Services(), input);
   switch (result.outcome) {
     case CameraCommandOutcome::Renamed:
@@ -623,6 +645,8 @@ void CMainFrameState::OnExteriorOrientation() {
   if (ports_.settingsDialogs == nullptr || active_ == nullptr) {
     return;
   }
+  const UndoStep step(
+      undo_.get(), CommandInfoOf(kCmdExteriorOrientation).menuText, kUndoPhotoValues);
   if (RunExteriorOrientationCommand(Services(), active_->title(), switches.showAxes)) {
     RepaintDocument(active_);
   }
@@ -642,6 +666,41 @@ void CMainFrameState::OnDxfSettings() {
     return;
   }
   RunDxfSettingsCommand(Services(), &switches.dxfFaces, &switches.dxfLines, &switches.dxfDelaunay);
+}
+
+void CMainFrameState::OnUndo() {
+  if (undo_->Undo()) {
+    AfterStoreRestored();
+  }
+}
+
+void CMainFrameState::OnRedo() {
+  if (undo_->Redo()) {
+    AfterStoreRestored();
+  }
+}
+
+std::string CMainFrameState::UndoMenuText() const {
+  const std::string& name = undo_->UndoName();
+  const std::string& text = CommandInfoOf(kCmdEditUndo).menuText;
+  return name.empty() ? text : text + "：" + name;
+}
+
+std::string CMainFrameState::RedoMenuText() const {
+  const std::string& name = undo_->RedoName();
+  const std::string& text = CommandInfoOf(kCmdEditRedo).menuText;
+  return name.empty() ? text : text + "：" + name;
+}
+
+void CMainFrameState::AfterStoreRestored() {
+  RedrawAllPhotos();
+  // Every open tool shows the values the store holds now.
+  for (ToolDialog* dialog : tools_) {
+    if (dialog != nullptr && dialog->IsWindowOpen()) {
+      dialog->Refresh();
+    }
+  }
+  ports_.frame->UpdateCommandStates();
 }
 
 void CMainFrameState::RepaintDocument(CMyTavrixDoc* document) {

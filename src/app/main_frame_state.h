@@ -21,6 +21,7 @@ class CMyTavrixDoc;
 class ColorPort;
 class ExifPort;
 class SettingsDialogPort;
+class UndoHistory;
 class SettingsPort;
 class CPhotogrammetry;
 class FileDialogPort;
@@ -64,6 +65,8 @@ class CMainFrameState final {
   WaitCursorPort* waitCursor() { return ports_.waitCursor; }
   MainFramePort* framePort() { return ports_.frame; }
   SettingsPort* registry() { return ports_.registry; }  // may be null
+  // The undo and redo history of the store's changes; cleared when the last photo closes.
+  UndoHistory* undo() { return undo_.get(); }
 
   DisplaySwitches switches;
 
@@ -90,8 +93,8 @@ class CMainFrameState final {
   // A photo window became the active one (null: none).
   void OnPhotoWindowActivated(CMyTavrixDoc* document);
   // A shown photo window is being destroyed: unregisters its photo, and when it was the last
-  // one forgets every photo, clears showSettingFigure, showMeasurement and showPhotoCentre,
-  // closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
+  // one forgets every photo and the undo history, clears showSettingFigure, showMeasurement and
+  // showPhotoCentre, closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
   void OnPhotoWindowDestroyed(CMyTavrixDoc* document);
 
   // ---- Unsaved work ----
@@ -173,6 +176,15 @@ class CMainFrameState final {
   // 座標軸表示: opens the axis display dialog, or closes it when showAxes is set.
   void ToggleAxisDisplay();
 
+  // 元に戻す and やり直し: the store goes back to before the last step (or forward again), every
+  // photo is repainted and every open tool dialog refreshed from the store.
+  void OnUndo();
+  void OnRedo();
+  // Menu texts of the two commands: "元に戻す" / "やり直し", with "：" and the step's name when
+  // there is one.
+  std::string UndoMenuText() const;
+  std::string RedoMenuText() const;
+
   // ｶﾒﾗ諸元, 外部標定要素, 線種設定 and DXF形式の変換設定 through the settings dialogs.
   void OnCameraSpecification();
   void OnExteriorOrientation();
@@ -184,6 +196,7 @@ class CMainFrameState final {
   std::string ActiveTitle() const;
   SettingsServices Services();
   void RepaintDocument(CMyTavrixDoc* document);
+  void AfterStoreRestored();
   void NotifyPhotoRemoved(int slot);
   bool AskAboutPhoto(CMyTavrixDoc* document);
   bool AskAboutRecordedPoints();
@@ -193,6 +206,7 @@ class CMainFrameState final {
   Exiv2ExifPort exifReader_;  // the EXIF reader when the ports name none
   std::unique_ptr<CData> store_;
   std::unique_ptr<CPhotogrammetry> engine_;
+  std::unique_ptr<UndoHistory> undo_;
   std::array<ToolDialog*, kToolDialogCount> tools_{};
   std::map<int, std::function<void()>> handlers_;
   std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown

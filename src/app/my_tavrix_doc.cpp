@@ -4,6 +4,7 @@
 #include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
 #include "app/photo_window_port.h"
+#include "app/undo_history.h"
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
 #include "files/line_reader.h"
@@ -59,6 +60,9 @@ bool CMyTavrixDoc::SaveShootingInfoTo(const std::string& path) {
       SaveShootingInfo(path, title_, imagePath, frame_->store(), frame_->messages());
   if (!result.saved) {
     return false;
+  }
+  if (result.photoName != title_) {
+    frame_->undo()->RenamePhoto(title_, result.photoName);
   }
   fileName = result.photoName;
   pathName = path;
@@ -121,6 +125,8 @@ void CMyTavrixDoc::OnSurveyOpen() {
   const bool hadRecordedPoints = HasRecordedPoints();
   bool opened = false;
   {
+    const UndoStep step(
+        frame_->undo(), CommandInfoOf(kCmdSurveyOpen).menuText, kUndoRecordedPoints);
     ScopedWaitCursor wait(frame_->waitCursor());
     opened = OpenSurveyResult(path, title_, frame_->store(), frame_->messages());
   }
@@ -134,7 +140,13 @@ void CMyTavrixDoc::OnSurveyOpen() {
 }
 
 void CMyTavrixDoc::OnSurveyClose() {
-  if (CloseSurveyResult(title_, frame_->store(), frame_->messages())) {
+  bool closed = false;
+  {
+    const UndoStep step(
+        frame_->undo(), CommandInfoOf(kCmdSurveyClose).menuText, kUndoRecordedPoints);
+    closed = CloseSurveyResult(title_, frame_->store(), frame_->messages());
+  }
+  if (closed) {
     frame_->RedrawAllPhotos();
     AfterRecordedPointsReplaced(true);
   }

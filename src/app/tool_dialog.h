@@ -61,7 +61,8 @@ class ToolDialog {
   virtual void OnPick(const std::string& photoName, int x, int y) = 0;
 
   // Puts the dialog's fields into its controls and refreshes its lists from the store (called
-  // for the management dialog by CMainFrameState::RefreshManagementDialog).
+  // for the management dialog by CMainFrameState::RefreshManagementDialog, and for every open
+  // dialog after an undo or redo).
   virtual void Refresh() {}
 
   // The registered photo of slot `slot` was closed: every later photo moved down one slot. Called

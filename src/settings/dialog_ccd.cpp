@@ -1,6 +1,7 @@
 #include "settings/dialog_ccd.h"
 
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "platform/message_port.h"
 #include "platform/settings_port.h"
 #include "store/data.h"
@@ -151,6 +152,8 @@ bool CDialog_CCD::OnCalculateClicked() {
 }
 
 bool CDialog_CCD::OnRegistryClicked() {
+  // The store's part can be undone; the default camera written to the registry stays written.
+  const UndoStep step(frame_->undo(), "ＣＣＤサイズ補正", kUndoPhotoValues);
   Result result;
   if (!Compute(&result)) {
     return false;

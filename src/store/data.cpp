@@ -391,6 +391,18 @@ int CData::SetRecordedPoints(const std::string& name,
   return ProjectRecordedPoints(name);
 }
 
+int CData::SetRecordedLinks(int count, const RecordedPoint* points) {
+  if (count != recordedPointCount_) return 0;
+  for (int j = 0; j < count; ++j) {
+    if (!RecordedLinksFit(points[j])) return 0;
+  }
+  for (int j = 0; j < count; ++j) {
+    recordedPoints_[static_cast<std::size_t>(j)].linkCount = points[j].linkCount;
+    recordedPoints_[static_cast<std::size_t>(j)].links = points[j].links;
+  }
+  return 1;
+}
+
 int CData::CanSetRecordedPoints(const std::string& name,
                                 int count,
                                 const RecordedPoint* points) const {

@@ -179,6 +179,12 @@ class CData final {
                         int count,
                         const RecordedPoint* points);
 
+  // Replaces only the links of the recorded points by those of points[0..count-1]: the
+  // coordinates, the transform and every photo's projected positions stay, since a change of
+  // connections moves no point. Refused (nothing changed) when `count` is not the recorded count
+  // or a point's links do not fit the table.
+  int SetRecordedLinks(int count, const RecordedPoint* points);
+
   // Whether SetRecordedPoints(name, ..., count, points) would store: 1 when `name` is registered
   // and the table fits, else 0. Changes nothing; lets a caller that stores the points once per
   // photo check every photo before the first write.

@@ -1,6 +1,7 @@
 #include "tools/dialog_metry1.h"
 
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "engine/measurement.h"
 #include "platform/message_port.h"
 #include "store/data.h"
@@ -293,6 +294,7 @@ void CDialog_METRY1::AppendReportLine(Mode mode, int g) {
 }
 
 bool CDialog_METRY1::OnRecordClicked() {
+  const UndoStep step(frame_->undo(), "座標計測の記録", kUndoRecordedPoints);
   CData* store = frame_->store();
   int n = 0;
   store->GetMeasurementPoints(&n, sequence_.get());

@@ -1,6 +1,7 @@
 #include "tools/dialog_metry2.h"
 
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
@@ -256,6 +257,7 @@ void CDialog_METRY2::OnDrawClicked() {
 }
 
 bool CDialog_METRY2::OnRecordClicked() {
+  const UndoStep step(frame_->undo(), "座標設定の記録", kUndoRecordedPoints);
   CData* store = frame_->store();
   CoordinateSetting& setting = *setting_;
   if (store->SlotOf(currentPhoto_) < 0 ||

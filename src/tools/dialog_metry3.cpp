@@ -1,6 +1,7 @@
 #include "tools/dialog_metry3.h"
 
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
 #include "store/data.h"
@@ -19,6 +20,10 @@ constexpr char kCaptionPrefix[] = "座標管理：";
 constexpr char kListHeader[] =
     "   No,       X,       Y,       Z,    N,   n1,   n2,   n3,   n4,   n5,   n6,   n7,   n8,"
     "   n9,  n10,  n11,  n12,  n13,  n14,  n15,  n16,  n17,  n18\r\n";
+
+// Name and burst key of the undo step of 増, 減 and their keys.
+constexpr char kTransformStepName[] = "座標変換値の増減";
+constexpr int kTransformStepBurst = 1;
 
 // Neighbours a connected point may already have for a typed connection to it to be taken.
 constexpr int kAcceptedNeighbourLimit = 18;
@@ -401,6 +406,9 @@ bool CDialog_METRY3::OnStepClicked(int id) {
       if (kStepIds[static_cast<std::size_t>(axis)][static_cast<std::size_t>(direction)] != id) {
         continue;
       }
+      // Steps one after another, by key or button, are undone together.
+      const UndoStep step(
+          frame_->undo(), kTransformStepName, kUndoRecordedPoints, kTransformStepBurst);
       if (!ReadStore() || SelectedMode() == Mode::kNone) {
         return true;
       }
@@ -433,7 +441,53 @@ bool CDialog_METRY3::OnKey(StepKey key) {
   return false;
 }
 
+bool CDialog_METRY3::OnListKey(ListKey key, int pageLines) {
+  if (!ReadStore() || count_ == 0) {
+    return false;
+  }
+  const long current = CurrentPoint() < 0 ? 1 : CurrentPoint() + 1;
+  const long page = std::max(1, pageLines);
+  long number = current;
+  switch (key) {
+    case ListKey::kUp:
+      number = current - 1;
+      break;
+    case ListKey::kDown:
+      number = current + 1;
+      break;
+    case ListKey::kPageUp:
+      number = current - page;
+      break;
+    case ListKey::kPageDown:
+      number = current + page;
+      break;
+    case ListKey::kHome:
+      number = 1;
+      break;
+    case ListKey::kEnd:
+      number = count_;
+      break;
+  }
+  SetNumber(std::clamp<long>(number, 1, count_));
+  Refresh();
+  return true;
+}
+
+void CDialog_METRY3::OnListLineClicked(int line) {
+  if (!ReadStore() || line < 1 || line > count_) {
+    return;
+  }
+  SetNumber(line);
+  Refresh();
+}
+
+int CDialog_METRY3::CurrentPoint() const {
+  const long number = TypedNumber();
+  return number >= 1 && number <= count_ ? static_cast<int>(number) - 1 : -1;
+}
+
 void CDialog_METRY3::OnUpdateClicked() {
+  const UndoStep step(frame_->undo(), kUpdateButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return;
   }
@@ -452,6 +506,7 @@ void CDialog_METRY3::OnUpdateClicked() {
 }
 
 void CDialog_METRY3::OnConvertClicked() {
+  const UndoStep step(frame_->undo(), kConvertButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return;
   }
@@ -510,6 +565,7 @@ void CDialog_METRY3::OnNextClicked() {
 // ---- Editing ----
 
 bool CDialog_METRY3::OnInsertClicked() {
+  const UndoStep step(frame_->undo(), kInsertButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return false;
   }
@@ -561,6 +617,7 @@ bool CDialog_METRY3::OnInsertClicked() {
 }
 
 bool CDialog_METRY3::OnDeleteClicked() {
+  const UndoStep step(frame_->undo(), kDeleteButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return false;
   }
@@ -590,6 +647,7 @@ bool CDialog_METRY3::OnDeleteClicked() {
 }
 
 bool CDialog_METRY3::OnChangeClicked() {
+  const UndoStep step(frame_->undo(), kChangeButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return false;
   }
@@ -599,6 +657,12 @@ bool CDialog_METRY3::OnChangeClicked() {
   }
   const std::vector<int> accepted = AcceptedConnections();
   const int c = *typed;
+  // The form shows the first kLinkEditCount connections; those beyond it were not offered for
+  // editing and stay.
+  const int start = neighbourStart_[static_cast<std::size_t>(c)];
+  const std::vector<int> unshown(
+      neighbours_.begin() + start + std::min(NeighbourCount(c), kLinkEditCount),
+      neighbours_.begin() + start + NeighbourCount(c));
   std::array<RecordedPoint, StoreLimits::maxRecordedPoints>& p = *points_;
   RecordedPoint& changed = p[static_cast<std::size_t>(c)];
   // A coordinate field without a number keeps the point's value.
@@ -616,6 +680,13 @@ bool CDialog_METRY3::OnChangeClicked() {
         std::remove(point.links.begin(), point.links.begin() + point.linkCount, c) -
         point.links.begin());
   }
+  for (const int j : unshown) {
+    if (j < c) {
+      AppendLink(&changed, j);
+    } else {
+      AppendLink(&p[static_cast<std::size_t>(j)], c);
+    }
+  }
   for (const int k : accepted) {
     const int j = k - 1;
     if (j < c) {
@@ -627,7 +698,15 @@ bool CDialog_METRY3::OnChangeClicked() {
   return StoreEdit(std::nullopt);
 }
 
+void CDialog_METRY3::OnClearLinksClicked() {
+  for (const int id : kLinkIds) {
+    texts_[id].clear();
+  }
+  Show();
+}
+
 bool CDialog_METRY3::OnEraseLinesClicked() {
+  const UndoStep step(frame_->undo(), kEraseLinesButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return false;
   }
@@ -638,6 +717,7 @@ bool CDialog_METRY3::OnEraseLinesClicked() {
 }
 
 bool CDialog_METRY3::OnNetworkClicked() {
+  const UndoStep step(frame_->undo(), kNetworkButton, kUndoRecordedPoints);
   if (!ReadStore()) {
     return false;
   }

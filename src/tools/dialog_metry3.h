@@ -78,6 +78,7 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   static constexpr int kIdChange = 1031;
   static constexpr int kIdNetwork = 1013;
   static constexpr int kIdEraseLines = 1025;
+  static constexpr int kIdClearLinks = 1060;  // our own button: empties n1 ... n18
   static constexpr int kIdNumbers = 1021;
   static constexpr int kIdCircles = 1023;
   static constexpr int kIdClose = 2;
@@ -103,6 +104,7 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   static constexpr const char* kChangeButton = "変更";
   static constexpr const char* kNetworkButton = "三角網結線";
   static constexpr const char* kEraseLinesButton = "線消去";
+  static constexpr const char* kClearLinksButton = "結線クリア";
   static constexpr const char* kNumbersBox = "点番号表示";
   static constexpr const char* kCirclesBox = "点位置「○」表示";
   static constexpr const char* kCloseButton = "戻る";
@@ -152,6 +154,18 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   bool OnStepClicked(int id);
   // The arrows and Page Up/Down act as the step buttons. Returns true when the key was used.
   bool OnKey(StepKey key);
+
+  // Keys that move through the list while it has the focus.
+  enum class ListKey { kUp, kDown, kPageUp, kPageDown, kHome, kEnd };
+  // Moves the current point (No.) one line, `pageLines` lines, or to the first or last point,
+  // staying inside the list (a No. that names no point starts from point 1); the dialog
+  // refreshes. The transform is not touched. Returns false when the list is empty.
+  bool OnListKey(ListKey key, int pageLines);
+  // A click on line `line` of the list (0: the header): that point becomes the current one.
+  void OnListLineClicked(int line);
+  // The point No. names, from 0, or -1 when it names none of the listed points. Its line in the
+  // list is CurrentPoint() + 1.
+  int CurrentPoint() const;
   // 更新: the typed X, Y, Z become the selected mode's values (a field without a number keeps
   // its value); the recorded-point layer is shown.
   void OnUpdateClicked();
@@ -167,8 +181,11 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   bool OnInsertClicked();
   // 削除: point No. and its connections go; later points move down one number.
   bool OnDeleteClicked();
-  // 変更: point No. takes the form's X, Y, Z and exactly the typed connections.
+  // 変更: point No. takes the form's X, Y, Z and exactly the typed connections; connections
+  // beyond the kLinkEditCount the form shows are kept.
   bool OnChangeClicked();
+  // 結線クリア: empties the connection edits n1 ... n18 (before 挿入 of an unconnected point).
+  void OnClearLinksClicked();
   // 線消去: every connection goes; No. := 1.
   bool OnEraseLinesClicked();
   // 三角網結線: connections := the edges of the plan Delaunay triangulation

@@ -3,6 +3,7 @@
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
 #include "app/photo_window_port.h"
+#include "app/undo_history.h"
 #include "engine/orientation.h"
 #include "platform/message_port.h"
 #include "store/data.h"
@@ -325,6 +326,7 @@ void CDialog_PONT::OnCoordinateChanged(int axis, const std::string& text) {
 // ---- Buttons ----
 
 void CDialog_PONT::OnRegister() {
+  const UndoStep step(frame_->undo(), "標定点の登録", kUndoControlPoints);
   CData* store = frame_->store();
   MessagePort* messages = frame_->messages();
   PointTable table;
@@ -412,6 +414,7 @@ void CDialog_PONT::OnRegister() {
 }
 
 void CDialog_PONT::OnDelete() {
+  const UndoStep step(frame_->undo(), "標定点の削除", kUndoControlPoints);
   CData* store = frame_->store();
   MessagePort* messages = frame_->messages();
   PointTable table;
@@ -461,6 +464,8 @@ void CDialog_PONT::OnDelete() {
 }
 
 void CDialog_PONT::OnAnalyse() {
+  // 登録 of the result changes the photos of the run; a cancelled result records nothing.
+  const UndoStep step(frame_->undo(), "標定結果の登録", kUndoPhotoValues | kUndoControlPoints);
   AnalysisSelection selection;
   selection.singlePhotoMode = singlePhotoMode;
   selection.relativeMode = relativeMode;

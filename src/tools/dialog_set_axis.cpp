@@ -1,6 +1,7 @@
 #include "tools/dialog_set_axis.h"
 
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
@@ -419,6 +420,7 @@ void CDialog_SetAXIS::OnMoveClicked() {
 }
 
 bool CDialog_SetAXIS::OnRecordClicked() {
+  const UndoStep step(frame_->undo(), "座標軸表示の記録", kUndoRecordedPoints);
   CData* store = frame_->store();
   if (store->SlotOf(currentPhoto_) < 0) {
     return false;

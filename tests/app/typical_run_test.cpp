@@ -11,6 +11,7 @@
 #include "sample_scene.h"
 #include "store/data.h"
 #include "support/recording_analysis_dialog_port.h"
+#include "support/saved_files.h"
 #include "support/shell_fakes.h"
 #include "support/temp_folder.h"
 #include "text/format.h"
@@ -198,10 +199,19 @@ void RunTypical(const SiteShift& shift, TypicalRunErrors* errors) {
   // 単写真標定 once to the simultaneous analysis, then 解析 answered with 登録.
   pont.OnModeClicked();
   EXPECT_STREQ(pont.ModeCaption(), CDialog_PONT::kSimultaneousCaption);
+  const std::string unoriented = support::SavedFiles(shell.state->store());
   dialogs.resultAnswers.push_back(1);
   pont.OnAnalyse();
   ASSERT_EQ(dialogs.shownTexts.size(), 1u);
   ASSERT_TRUE(shell.messages.messages.empty()) << shell.messages.messages.front();
+  // 登録 of the result is one step for both photos: undone and done again.
+  const std::string oriented = support::SavedFiles(shell.state->store());
+  ASSERT_NE(oriented, unoriented);
+  EXPECT_EQ(shell.state->UndoMenuText(), "元に戻す：標定結果の登録");
+  shell.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(shell.state->store()), unoriented);
+  shell.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(shell.state->store()), oriented);
   for (const SampleStation& station : SampleStations()) {
     SCOPED_TRACE(station.name);
     std::string name = PhotoName(station);
@@ -264,8 +274,16 @@ void RunTypical(const SiteShift& shift, TypicalRunErrors* errors) {
   EXPECT_NEAR(L, SampleDistanceLength(distance), 0.01);
   errors->distance = std::fabs(L - SampleDistanceLength(distance));
 
-  // 記録, then 測量結果の保存 and DXF形式で測量結果の保存 from the active photo window.
+  // 記録 (undone and done again), then 測量結果の保存 and DXF形式で測量結果の保存 from the active
+  // photo window.
+  const std::string unrecorded = support::SavedFiles(shell.state->store());
   ASSERT_TRUE(metry.OnRecordClicked());
+  const std::string recorded = support::SavedFiles(shell.state->store());
+  EXPECT_EQ(shell.state->UndoMenuText(), "元に戻す：座標計測の記録");
+  shell.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(shell.state->store()), unrecorded);
+  shell.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(shell.state->store()), recorded);
   ASSERT_TRUE(shell.state->QueryCommand(kCmdSurveySave).enabled);
   shell.files.answers.push_back(folder.File("result.csv"));
   shell.state->OnCommand(kCmdSurveySave);

@@ -6,6 +6,7 @@
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
 #include "store/data.h"
+#include "support/saved_files.h"
 #include "support/shell_fakes.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,29 @@ TEST_F(DialogCcdTest, UnlockedPairsFollowPicksAndTheLockButtonCycles) {
   EXPECT_EQ(dialog_->LockLabel(CDialog_CCD::kTop), "削除");
   EXPECT_EQ(dialog_->LockLabel(CDialog_CCD::kBottom), "記録");
   EXPECT_EQ(dialog_->Text(CDialog_CCD::kBottomY), "     9");
+}
+
+TEST_F(DialogCcdTest, RegisteredCameraUndoesInTheStoreWhileTheRegistryStaysWritten) {
+  Open();
+  PickStaff({100, 50}, {340, 370});
+  dialog_->SetText(CDialog_CCD::kStaffLength, "2.0");
+  dialog_->SetText(CDialog_CCD::kDistance, "10.0065");
+  CData* store = shell_.state->store();
+  const std::string before = support::SavedFiles(store);
+  ASSERT_TRUE(dialog_->OnRegistryClicked());
+  const std::string after = support::SavedFiles(store);
+  ASSERT_NE(after, before);
+  const std::size_t writes = shell_.registry.writes.size();
+  EXPECT_GT(writes, 0u);
+  EXPECT_EQ(shell_.state->UndoMenuText(), "元に戻す：ＣＣＤサイズ補正");
+
+  shell_.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(store), before);
+  EXPECT_EQ(dialog_->Text(CDialog_CCD::kWidth), "    7.066");  // the open dialog shows it
+  EXPECT_EQ(shell_.registry.writes.size(), writes);
+  shell_.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(store), after);
+  EXPECT_EQ(dialog_->Text(CDialog_CCD::kWidth), "    9.750");
 }
 
 }  // namespace

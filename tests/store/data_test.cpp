@@ -558,6 +558,36 @@ TEST(DataRecordedPoints, TransformRotatesAboutTheFirstPointThenScalesAndShifts) 
   EXPECT_EQ(store.GetRecordedPoints("x.jpg", &read, &count, stored.get()), 0);
 }
 
+TEST(DataRecordedPoints, SettingOnlyTheLinksKeepsPointsAndProjections) {
+  StoreWithEngine fixture;
+  CData& store = *fixture.store;
+  store.AddPhoto("a.jpg", NadirCamera());
+  const RecordedPoint points[2] = {Recorded(0.0, 0.0, 0.0), Recorded(1.0, 0.0, 0.0, {0})};
+  ASSERT_EQ(store.SetRecordedPoints("a.jpg", RecordedTransform(), 2, points), 1);
+  auto overlay = std::make_unique<OverlayData>();
+  std::string name = "a.jpg";
+  ASSERT_EQ(store.GetOverlayData(-1, &name, overlay.get()), 1);
+  const int imageX = overlay->recordedPoints[1].imageX;
+
+  const RecordedPoint unlinked[2] = {Recorded(5.0, 5.0, 5.0), Recorded(6.0, 0.0, 0.0)};
+  ASSERT_EQ(store.SetRecordedLinks(2, unlinked), 1);
+  ASSERT_EQ(store.GetOverlayData(-1, &name, overlay.get()), 1);
+  EXPECT_EQ(overlay->recordedPoints[1].linkCount, 0);
+  EXPECT_EQ(overlay->recordedPoints[1].imageX, imageX);
+  RecordedTransform read;
+  int count = 0;
+  auto stored = std::make_unique<RecordedTable>();
+  ASSERT_EQ(store.GetRecordedPoints("a.jpg", &read, &count, stored.get()), 1);
+  EXPECT_EQ((*stored)[1].X, 1.0);  // only the links were taken
+
+  // Another count, or a link outside the table, is refused.
+  EXPECT_EQ(store.SetRecordedLinks(1, unlinked), 0);
+  const RecordedPoint outside[2] = {Recorded(0.0, 0.0, 0.0), Recorded(1.0, 0.0, 0.0, {500})};
+  EXPECT_EQ(store.SetRecordedLinks(2, outside), 0);
+  ASSERT_EQ(store.GetOverlayData(-1, &name, overlay.get()), 1);
+  EXPECT_EQ(overlay->recordedPoints[1].linkCount, 0);
+}
+
 TEST(DataRecordedPoints, ProjectionNeedsAnAttachedEngine) {
   RecordingMessagePort messages;
   auto store = std::make_unique<CData>(&messages);

@@ -7,6 +7,7 @@
 #include "app/my_tavrix_doc.h"
 #include "engine/photogrammetry.h"
 #include "store/data.h"
+#include "support/saved_files.h"
 #include "support/shell_fakes.h"
 #include "support/stereo_pair.h"
 
@@ -287,6 +288,21 @@ TEST_F(DialogMetry2Test, EraseHidesTheFigureUntilDrawnAgainAndCloseKeepsIt) {
   EXPECT_FALSE(dialog_->IsWindowOpen());
   EXPECT_FALSE(shell_.state->switches.showSettingFigure);
   EXPECT_EQ(Setting("left").markCount, 8);
+}
+
+TEST_F(DialogMetry2Test, RecordingUndoesAndRedoesToTheSavedBytes) {
+  Open();
+  Draw({"10", "20", "1.5", "1", "1", "0", "0", "0", "0"});
+  const std::string before = support::SavedFiles(store());
+  ASSERT_TRUE(dialog_->OnRecordClicked());
+  const std::string after = support::SavedFiles(store());
+  ASSERT_NE(after, before);
+  EXPECT_EQ(shell_.state->UndoMenuText(), "元に戻す：座標設定の記録");
+  shell_.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(store()), before);
+  EXPECT_EQ(RecordedCount(), 0);
+  shell_.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(store()), after);
 }
 
 }  // namespace

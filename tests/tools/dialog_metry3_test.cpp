@@ -334,6 +334,45 @@ TEST_F(DialogMetry3Test, APointWithMoreNeighboursThanLinkSlotsLosesNoneThroughEd
   EXPECT_EQ(connections.size(), 26u);
 }
 
+TEST_F(DialogMetry3Test, ChangingAPointKeepsTheConnectionsTheFormDoesNotShow) {
+  // 29 points link to point 1; the form shows its first 18 (points 2..19).
+  std::vector<PointSpec> points = {{0.0, 0.0, 0.0, {}}};
+  for (int k = 0; k < 29; ++k) points.push_back({1.0 + k, 0.0, 0.0, {1}});
+  StorePoints(points);
+  Open();
+  EXPECT_EQ(dialog_->Text(Dialog::kIdLinkCount), "29");
+  EXPECT_EQ(dialog_->Text(Dialog::kLinkIds[17]), "19");
+
+  // 変更 without an edit keeps all 29.
+  ASSERT_TRUE(dialog_->OnChangeClicked());
+  EXPECT_EQ(Connections().size(), 29u);
+  EXPECT_EQ(dialog_->Text(Dialog::kIdLinkCount), "29");
+
+  // Emptying a shown field drops only that connection; the unshown 20..30 stay.
+  dialog_->SetText(Dialog::kLinkIds[0], "");
+  ASSERT_TRUE(dialog_->OnChangeClicked());
+  const std::vector<std::pair<int, int>> connections = Connections();
+  EXPECT_EQ(connections.size(), 28u);
+  EXPECT_EQ(std::find(connections.begin(), connections.end(), std::make_pair(1, 2)),
+            connections.end());
+  EXPECT_NE(std::find(connections.begin(), connections.end(), std::make_pair(1, 30)),
+            connections.end());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DialogMetry3Test, ClearLinksEmptiesTheConnectionFieldsBeforeAnInsertion) {
+  StorePoints({{0.0, 0.0, 0.0, {}}, {1.0, 0.0, 0.0, {1}}, {2.0, 0.0, 0.0, {1}}});
+  Open();
+  EXPECT_EQ(dialog_->Text(Dialog::kLinkIds[0]), " 2");
+  dialog_->OnClearLinksClicked();
+  for (const int id : Dialog::kLinkIds) EXPECT_EQ(dialog_->Text(id), "");
+  TypePoint("1", "-1", "0", "0");
+  ASSERT_TRUE(dialog_->OnInsertClicked());
+  EXPECT_EQ(Count(), 4);
+  EXPECT_EQ(dialog_->Text(Dialog::kIdLinkCount), " 0");
+  EXPECT_EQ(Connections().size(), 2u);
+}
+
 TEST_F(DialogMetry3Test, EraseLinesLeavesEveryLineWithoutConnections) {
   StorePoints({{1.0, 0.0, 0.0, {}}, {2.0, 0.0, 0.0, {1}}, {3.0, 0.0, 0.0, {1, 2}}});
   Open();

@@ -2,9 +2,11 @@
 
 #include "app/commands.h"
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "engine/photogrammetry.h"
 #include "store/data.h"
 #include "support/recording_analysis_dialog_port.h"
+#include "support/saved_files.h"
 #include "support/scene.h"
 #include "support/shell_fakes.h"
 #include "text/format.h"
@@ -605,6 +607,84 @@ TEST_F(DialogPontTest, SinglePhotoOrientationFromRegisteredPointsFindsTheCamera)
   ASSERT_EQ(store->GetOverlayData(-1, &name, overlay.get()), 1);
   EXPECT_EQ(overlay->residualCount, 0);
   EXPECT_GT(shell.frame.WindowOf(document)->repaints, repaints);
+}
+
+}  // namespace
+}  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// 登録 and 削除 of orientation points and 登録 of an orientation result are steps of the undo
+// history: undone and redone, the photos save the bytes they saved before and after, and the
+// open dialog lists the restored points.
+TEST_F(DialogPontTest, PointsAndOrientationResultsUndoAndRedoToTheSavedBytes) {
+  const support::ScenePhoto scene = support::FacadePhoto("facade.jpg", 10.0, 15.0, 2.0);
+  CMyTavrixDoc* document = shell.NewImage("/photos/facade.jpg");
+  ASSERT_NE(document, nullptr);
+  CData* store = shell.state->store();
+  ASSERT_EQ(store->AddPhoto("facade.jpg", scene.start), 1);
+  store->ResetPhotoData("facade.jpg");
+  document->registered = 1;
+  store->allRegistered = 1;
+  shell.state->OnCommand(kCmdPhotoOrientation);
+
+  std::vector<std::string> states = {support::SavedFiles(store)};
+  for (const support::GroundPoint& point : support::ObjectPoints(6, 1, Kind::PlaneAndHeight)) {
+    int px = 0;
+    int py = 0;
+    ASSERT_TRUE(support::PixelOf(scene.truth, point.X, point.Y, point.Z, &px, &py));
+    Register("facade.jpg",
+             px,
+             py,
+             Kind::PlaneAndHeight,
+             std::to_string(point.number),
+             Format("%.3f", point.X),
+             Format("%.3f", point.Y),
+             Format("%.3f", point.Z));
+    states.push_back(support::SavedFiles(store));
+  }
+  // A refused 登録 (the number is registered with other coordinates) records nothing.
+  Register("facade.jpg", 10, 10, Kind::PlaneAndHeight, "1", "99", "99", "99");
+  EXPECT_EQ(shell.state->undo()->UndoCount(), 6);
+
+  dialogs.resultAnswers.push_back(1);  // 登録
+  pont.OnAnalyse();
+  const std::string oriented = support::SavedFiles(store);
+  ASSERT_NE(oriented, states.back());
+  EXPECT_EQ(shell.state->UndoMenuText(), "元に戻す：標定結果の登録");
+  dialogs.resultAnswers.push_back(2);  // ｷｬﾝｾﾙ: nothing to undo
+  pont.OnAnalyse();
+  EXPECT_EQ(shell.state->undo()->UndoCount(), 7);
+
+  shell.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(store), states.back());
+  shell.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(store), oriented);
+
+  ChooseKind(Kind::PlaneAndHeight);
+  pont.OnNumberChanged("3");
+  pont.OnDelete();
+  const std::string deleted = support::SavedFiles(store);
+  const std::string deletedList = pont.PointListText();
+  EXPECT_EQ(shell.state->UndoMenuText(), "元に戻す：標定点の削除");
+  shell.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(store), oriented);
+  EXPECT_NE(pont.PointListText(), deletedList);  // the open dialog lists point 3 again
+  shell.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(store), deleted);
+  EXPECT_EQ(pont.PointListText(), deletedList);
+
+  // Back through the result to each registration.
+  shell.state->OnCommand(kCmdEditUndo);
+  shell.state->OnCommand(kCmdEditUndo);
+  for (int k = 6; k > 0; --k) {
+    EXPECT_EQ(support::SavedFiles(store), states[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(shell.state->UndoMenuText(), "元に戻す：標定点の登録");
+    shell.state->OnCommand(kCmdEditUndo);
+  }
+  EXPECT_EQ(support::SavedFiles(store), states.front());
+  EXPECT_FALSE(shell.state->undo()->CanUndo());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/my_tavrix_doc.h"
 #include "engine/photogrammetry.h"
 #include "store/data.h"
+#include "support/saved_files.h"
 #include "support/scene.h"
 #include "support/shell_fakes.h"
 
@@ -568,6 +569,19 @@ TEST_F(DialogSetAxisTest, APickMakesThatPhotoTheCurrentOne) {
   EXPECT_FALSE(dialog_->IsWindowOpen());
   EXPECT_FALSE(shell_.state->switches.showAxes);
   EXPECT_FALSE(shell_.state->QueryCommand(kCmdShowAxes).checked);
+}
+
+TEST_F(DialogSetAxisTest, RecordingUndoesAndRedoesToTheSavedBytes) {
+  Toggle();
+  const std::string before = support::SavedFiles(shell_.state->store());
+  ASSERT_TRUE(dialog_->OnRecordClicked());
+  const std::string after = support::SavedFiles(shell_.state->store());
+  ASSERT_NE(after, before);
+  EXPECT_EQ(shell_.state->UndoMenuText(), "元に戻す：座標軸表示の記録");
+  shell_.state->OnCommand(kCmdEditUndo);
+  EXPECT_EQ(support::SavedFiles(shell_.state->store()), before);
+  shell_.state->OnCommand(kCmdEditRedo);
+  EXPECT_EQ(support::SavedFiles(shell_.state->store()), after);
 }
 
 }  // namespace

@@ -4,17 +4,22 @@
 #include "tools/widgets/dialog_metry3_window.h"
 
 #include "app/main_frame_state.h"
+#include "app/undo_history.h"
 #include "store/data.h"
 #include "support/qt_test_application.h"
 #include "support/shell_fakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -112,6 +117,99 @@ TEST(DialogMetry3Window, ListKeysAndTabPagesReachTheLogic) {
   QTest::mouseClick(Child<QPushButton>(window, QStringLiteral("button2")), Qt::LeftButton);
   EXPECT_EQ(host.window(), nullptr);
   EXPECT_FALSE(dialog.IsWindowOpen());
+  shell.state->RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
+}
+
+// The line of point `number` is the list's highlighted one and lies between the top and the
+// bottom of the visible part.
+void ExpectHighlighted(QPlainTextEdit* list, int number) {
+  const QList<QTextEdit::ExtraSelection> selections = list->extraSelections();
+  ASSERT_EQ(selections.size(), 1);
+  EXPECT_EQ(selections.front().cursor.blockNumber(), number);
+  const QRect line = list->cursorRect(QTextCursor(list->document()->findBlockByNumber(number)));
+  // Vertically: a line scrolled sideways still counts as shown.
+  EXPECT_GE(line.top(), 0) << "line " << number;
+  EXPECT_LE(line.bottom(), list->viewport()->height()) << "line " << number;
+}
+
+TEST(DialogMetry3Window, ListKeysMoveThroughTheListAndTheCurrentLineStaysInView) {
+  EnsureApplication();
+  support::ShellFixture shell;
+  shell.RegisteredPhoto("left");
+  constexpr int kPoints = 120;
+  auto points = std::make_unique<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>>();
+  for (int i = 0; i < kPoints; ++i) {
+    (*points)[i].X = 1.0 * i;
+    (*points)[i].Y = 0.5 * (i % 7);
+  }
+  ASSERT_EQ(
+      shell.state->store()->SetRecordedPoints("left", RecordedTransform(), kPoints, points->data()),
+      1);
+  CDialog_METRY3 dialog(shell.state.get());
+  Metry3WindowHost host(&dialog, nullptr);
+  dialog.AttachWindow(&host);
+  shell.state->RegisterToolDialog(ToolDialogKind::kManagement, &dialog);
+  shell.state->OnCommand(kCmdManagement);
+  CDialog_METRY3Window* window = host.window();
+  ASSERT_NE(window, nullptr);
+  auto* list = Child<QPlainTextEdit>(window, QStringLiteral("list1005"));
+  auto* number = Child<QLineEdit>(window, QStringLiteral("field1006"));
+  auto* shiftZ = Child<QLineEdit>(window, QStringLiteral("field1002"));
+  ExpectHighlighted(list, 1);
+
+  // The list grows with the window.
+  const int height = list->height();
+  window->resize(window->width(), window->height() + 200);
+  QApplication::processEvents();
+  EXPECT_GE(list->height(), height + 150);
+
+  // With the focus in the list, Down and Page Down move the current point, not the transform.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(number->text().toStdString(), "  3");
+  QTest::keyClick(list, Qt::Key_PageDown);
+  QTest::keyClick(list, Qt::Key_PageDown);
+  const int paged = std::stoi(number->text().toStdString());
+  EXPECT_GT(paged, 10);
+  ExpectHighlighted(list, paged);
+  QTest::keyClick(list->viewport(), Qt::Key_End);
+  EXPECT_EQ(number->text().toStdString(), "120");
+  ExpectHighlighted(list, kPoints);
+  QTest::keyClick(list, Qt::Key_Right);  // scrolls the list sideways
+  EXPECT_EQ(shiftZ->text().toStdString(), "    0.000");
+  EXPECT_EQ(dialog.Text(CDialog_METRY3::kValueIds[0]), "    0.000");
+  EXPECT_FALSE(shell.state->undo()->CanUndo());
+
+  // In a value field the same key steps the transform.
+  shiftZ->setFocus();
+  QTest::keyClick(shiftZ, Qt::Key_PageDown);
+  EXPECT_EQ(shiftZ->text().toStdString(), "   -1.000");
+  EXPECT_EQ(number->text().toStdString(), "120");
+
+  // 戻る to the top, then a typed No. and 進む keep the line in view.
+  QTest::keyClick(list, Qt::Key_Home);
+  ExpectHighlighted(list, 1);
+  number->selectAll();
+  QTest::keyClicks(number, QStringLiteral("89"));
+  ExpectHighlighted(list, 89);
+  QTest::mouseClick(Child<QPushButton>(window, QStringLiteral("button1027")), Qt::LeftButton);
+  EXPECT_EQ(number->text().toStdString(), " 90");
+  ExpectHighlighted(list, 90);
+
+  // After 挿入 the new point's line is the highlighted one.
+  QTest::mouseClick(Child<QPushButton>(window, QStringLiteral("button1060")), Qt::LeftButton);
+  EXPECT_TRUE(Child<QLineEdit>(window, QStringLiteral("field1039"))->text().isEmpty());
+  QTest::mouseClick(Child<QPushButton>(window, QStringLiteral("button1028")), Qt::LeftButton);
+  EXPECT_EQ(list->toPlainText().count(QLatin1Char('\n')), kPoints + 2);
+  EXPECT_EQ(number->text().toStdString(), " 90");
+  ExpectHighlighted(list, 90);
+
+  // A click on a line makes its point the current one.
+  list->verticalScrollBar()->setValue(0);
+  const QRect third = list->cursorRect(QTextCursor(list->document()->findBlockByNumber(3)));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+  EXPECT_EQ(number->text().toStdString(), "  3");
   shell.state->RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
 }
 

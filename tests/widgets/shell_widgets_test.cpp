@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
+#include "app/undo_history.h"
 #include "app/widgets/child_frame.h"
 #include "app/widgets/main_frame.h"
 #include "app/widgets/my_tavrix_app.h"
@@ -23,6 +24,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -214,6 +216,49 @@ TEST(MainFrameWindow, UnsavedPhotoAsksBeforeItsWindowOrTheProgramCloses) {
   EXPECT_TRUE(shell.frame->close());
   EXPECT_FALSE(shell.frame->isVisible());
   EXPECT_EQ(shell.questions.questions.size(), 3u);
+}
+
+TEST(MainFrameWindow, UndoCommandsNameTheStepAndAnswerTheirKeysAlsoInAField) {
+  ShellWindow shell;
+  ASSERT_NE(shell.RegisteredPhoto("a.jpg"), nullptr);
+  CMainFrameState* state = shell.frame->state();
+  QAction* undo = shell.frame->action(kCmdEditUndo);
+  QAction* redo = shell.frame->action(kCmdEditRedo);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(undo->text().toStdString(), "元に戻す");
+  EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+  EXPECT_EQ(redo->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                 QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+
+  RecordedPoint point;
+  point.X = 1.5;
+  {
+    const UndoStep step(state->undo(), "三角網結線", kUndoRecordedPoints);
+    ASSERT_EQ(state->store()->SetRecordedPoints("a.jpg", RecordedTransform(), 1, &point), 1);
+  }
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text().toStdString(), "元に戻す：三角網結線");
+
+  // A tool window's field with the focus and nothing typed: the keys reach the history.
+  QDialog tool(shell.frame.get());
+  auto* field = new QLineEdit(&tool);
+  field->setText(QStringLiteral("1.000"));
+  tool.show();
+  QApplication::setActiveWindow(&tool);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(shell.frame->state()->HasUnsavedRecordedPoints());  // the point is gone
+  EXPECT_EQ(redo->text().toStdString(), "やり直し：三角網結線");
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(shell.frame->state()->HasUnsavedRecordedPoints());
+  EXPECT_EQ(field->text().toStdString(), "1.000");
+
+  // Typing in the field: Ctrl+Z takes back the typing first.
+  QTest::keyClicks(field, QStringLiteral("5"));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text().toStdString(), "1.000");
+  EXPECT_TRUE(shell.frame->state()->HasUnsavedRecordedPoints());
 }
 
 TEST(MainFrameWindow, CascadeKeepsThePhotoWindowsLarge) {

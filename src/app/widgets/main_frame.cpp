@@ -7,6 +7,7 @@
 #include "app/widgets/about_dlg.h"
 #include "app/widgets/child_frame.h"
 #include "app/widgets/print_commands.h"
+#include "app/widgets/undo_shortcut_filter.h"
 #include "app/window_layout.h"
 #include "platform/qt/qt_color_port.h"
 #include "platform/qt/qt_file_dialog_port.h"
@@ -163,6 +164,7 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   InstallCoordinateManagementDialog(this);
   InstallAxisDisplayDialog(this);
   InstallCcdCorrectionDialog(this);
+  QApplication::instance()->installEventFilter(new UndoShortcutFilter(this));
 }
 
 CMainFrame::~CMainFrame() {
@@ -209,6 +211,13 @@ void CMainFrame::BuildActions() {
   }
   recentPlaceholder_ = new QAction(ToQString(EmptyRecentFilesText()), this);
   recentPlaceholder_->setEnabled(false);
+  // やり直し also answers Ctrl+Shift+Z; both keys reach the history from the tool windows too.
+  action(kCmdEditRedo)
+      ->setShortcuts({QKeySequence(ToQString(CommandInfoOf(kCmdEditRedo).shortcut)),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  for (int id : {kCmdEditUndo, kCmdEditRedo}) {
+    action(id)->setShortcutContext(Qt::ApplicationShortcut);
+  }
 }
 
 QMenu* CMainFrame::BuildMenu(const std::string& title, const std::vector<int>& entries) {
@@ -336,6 +345,9 @@ void CMainFrame::UpdateCommandStates() {
       command->setChecked(commandState.checked);
     }
   }
+  // The undo commands name the step they take back or do again.
+  action(kCmdEditUndo)->setText(ToQString(state_->UndoMenuText()));
+  action(kCmdEditRedo)->setText(ToQString(state_->RedoMenuText()));
 }
 
 CChildFrame* CMainFrame::ChildOf(const CMyTavrixDoc* document) const {

@@ -12,12 +12,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrix {
 namespace {
@@ -41,8 +47,9 @@ class CoordinateManagementTool final : public QObject {
   Metry3WindowHost host_;
 };
 
-// Lines of the list shown at once, and its width in characters (the list scrolls beyond).
-constexpr int kListVisibleLines = 10;
+// Lines of the list shown at least, and its width in characters (the list scrolls beyond; it
+// grows with the window).
+constexpr int kListMinimumLines = 10;
 constexpr int kListVisibleColumns = 100;
 
 // Characters the No. and connection edits take.
@@ -110,8 +117,11 @@ CDialog_METRY3Window::CDialog_METRY3Window(CDialog_METRY3* dialog, QWidget* pare
   const QFontMetrics listMetrics(listFont);
   const int listMargins =
       2 * list_->frameWidth() + 2 * static_cast<int>(list_->document()->documentMargin());
-  list_->setFixedHeight(listMetrics.lineSpacing() * kListVisibleLines + listMargins +
-                        list_->horizontalScrollBar()->sizeHint().height());
+  list_->setMinimumHeight(listMetrics.lineSpacing() * kListMinimumLines + listMargins +
+                          list_->horizontalScrollBar()->sizeHint().height());
+  list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // Clicked, the list takes the focus, so that its keys move through it.
+  list_->setFocusPolicy(Qt::StrongFocus);
   list_->setMinimumWidth(listMetrics.horizontalAdvance(QLatin1Char('0')) * kListVisibleColumns +
                          listMargins + list_->verticalScrollBar()->sizeHint().width());
 
@@ -125,6 +135,8 @@ CDialog_METRY3Window::CDialog_METRY3Window(CDialog_METRY3* dialog, QWidget* pare
   point->addWidget(new QLabel(Text(Dialog::kNumberLabel)));
   QLineEdit* number = MakeEdit(Dialog::kIdNumber, 50, false);
   number->setMaxLength(kNumberLength);
+  // A typed No. shows its line at once.
+  connect(number, &QLineEdit::textEdited, this, [this] { ShowCurrentLine(true); });
   point->addWidget(number);
   point->addWidget(next);
   for (int axis = 0; axis < 3; ++axis) {
@@ -154,7 +166,10 @@ CDialog_METRY3Window::CDialog_METRY3Window(CDialog_METRY3* dialog, QWidget* pare
     links->addWidget(label, 0, 2 * column);
     links->addWidget(edit, 0, 2 * column + 1);
   }
-  links->setColumnStretch(2 * Dialog::kLinksPerPage, 1);
+  QPushButton* clearLinks = MakeButton(Dialog::kClearLinksButton, Dialog::kIdClearLinks);
+  connect(clearLinks, &QPushButton::clicked, this, [this] { dialog_->OnClearLinksClicked(); });
+  links->addWidget(clearLinks, 0, 2 * Dialog::kLinksPerPage);
+  links->setColumnStretch(2 * Dialog::kLinksPerPage + 1, 1);
 
   // Editing, the network and the display boxes.
   auto* buttons = new QHBoxLayout;
@@ -199,7 +214,7 @@ CDialog_METRY3Window::CDialog_METRY3Window(CDialog_METRY3* dialog, QWidget* pare
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(transform);
-  layout->addWidget(list_);
+  layout->addWidget(list_, 1);
   layout->addLayout(point);
   layout->addWidget(tabs_);
   layout->addLayout(links);
@@ -254,7 +269,9 @@ void CDialog_METRY3Window::ShowState() {
     list_->verticalScrollBar()->setValue(vertical);
     list_->horizontalScrollBar()->setValue(horizontal);
     shownList_ = list;
+    shownPoint_ = -2;  // the highlight went with the old text
   }
+  ShowCurrentLine(false);
   for (const auto& [id, box] : boxes_) {
     const QSignalBlocker blocker(box);
     box->setChecked(dialog_->IsChecked(id));
@@ -271,6 +288,67 @@ void CDialog_METRY3Window::ShowState() {
   }
 }
 
+void CDialog_METRY3Window::ShowCurrentLine(bool force) {
+  const int point = dialog_->CurrentPoint();
+  if (point == shownPoint_ && !force) {
+    return;
+  }
+  shownPoint_ = point;
+  QList<QTextEdit::ExtraSelection> selections;
+  const QTextBlock block = list_->document()->findBlockByNumber(point + 1);
+  if (point >= 0 && block.isValid()) {
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+    line.format.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = QTextCursor(block);
+    selections.append(line);
+    // Scrolled into view vertically only: the columns the user scrolled to stay.
+    const int horizontal = list_->horizontalScrollBar()->value();
+    list_->setTextCursor(QTextCursor(block));
+    list_->ensureCursorVisible();
+    list_->horizontalScrollBar()->setValue(horizontal);
+  }
+  list_->setExtraSelections(selections);
+}
+
+bool CDialog_METRY3Window::HandleListKey(QKeyEvent* event) {
+  using Key = Dialog::ListKey;
+  const int lineHeight = std::max(1, list_->fontMetrics().lineSpacing());
+  const int pageLines = std::max(1, list_->viewport()->height() / lineHeight - 1);
+  switch (event->key()) {
+    case Qt::Key_Up:
+      dialog_->OnListKey(Key::kUp, pageLines);
+      return true;
+    case Qt::Key_Down:
+      dialog_->OnListKey(Key::kDown, pageLines);
+      return true;
+    case Qt::Key_PageUp:
+      dialog_->OnListKey(Key::kPageUp, pageLines);
+      return true;
+    case Qt::Key_PageDown:
+      dialog_->OnListKey(Key::kPageDown, pageLines);
+      return true;
+    case Qt::Key_Home:
+      dialog_->OnListKey(Key::kHome, pageLines);
+      return true;
+    case Qt::Key_End:
+      dialog_->OnListKey(Key::kEnd, pageLines);
+      return true;
+    case Qt::Key_Left:
+      list_->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      return true;
+    case Qt::Key_Right:
+      list_->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CDialog_METRY3Window::reject() { dialog_->OnCloseClicked(); }
 
 bool CDialog_METRY3Window::HandleKey(QKeyEvent* event) {
@@ -283,8 +361,21 @@ bool CDialog_METRY3Window::HandleKey(QKeyEvent* event) {
 }
 
 bool CDialog_METRY3Window::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) {
-    return true;
+  const bool inList = watched == list_ || watched == list_->viewport();
+  if (event->type() == QEvent::KeyPress) {
+    // With the focus in the list its keys move through it; everywhere else they step the
+    // transform.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (inList ? HandleListKey(key) : HandleKey(key)) {
+      return true;
+    }
+  }
+  if (inList && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      dialog_->OnListLineClicked(
+          list_->cursorForPosition(mouse->position().toPoint()).blockNumber());
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
