@@ -483,6 +483,31 @@ TEST_F(CliFixture, PointsTransformMovesTheSurveyWhereTheDisplayTransformShowsIt)
   EXPECT_EQ(ReadBytes(Path("same.csv")), kSquareSurvey);
 }
 
+// Saving through a link writes the link's target and keeps the link; a device is written into.
+TEST_F(CliFixture, SavesFollowALinkAndWriteIntoADevice) {
+  WriteBytes(Path("square.csv"), kSquareSurvey);
+  WriteBytes(Path("t.csv"), "old");
+  fs::create_symlink("t.csv", Path("l.csv"));
+  ASSERT_EQ(Cli({"network", Path("square.csv").string(), Path("l.csv").string()}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(Path("l.csv")));
+  EXPECT_EQ(Occurrences(ReadBytes(Path("t.csv")), "\r\n"), 5);
+
+  fs::create_symlink("/dev/null", Path("n.csv"));
+  for (const std::string& target : {std::string("/dev/null"), Path("n.csv").string()}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(Cli({"network", Path("square.csv").string(), target}).status, 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("n.csv")));
+
+  fs::create_directory(Path("folder.csv"));
+  const CliRun folder = Cli({"network", Path("square.csv").string(), Path("folder.csv").string()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err,
+            "ファイルを保存できませんでした！\n" + Path("folder.csv").string() + "\n");
+  EXPECT_TRUE(fs::is_directory(Path("folder.csv")));
+}
+
 TEST_F(CliFixture, DxfFollowsTheSwitches) {
   // A triangle of connected points and one loose point; connections listed at both ends.
   WriteBytes(Path("survey.csv"),
