@@ -3,6 +3,7 @@
 #include "app/main_frame_state.h"
 #include "platform/message_port.h"
 #include "platform/settings_port.h"
+#include "store/camera_range.h"
 #include "store/data.h"
 #include "store/records.h"
 #include "text/format.h"

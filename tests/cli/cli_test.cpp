@@ -607,11 +607,11 @@ TEST_F(CliFixture, InconsistentShootingInformationFilesAreRefusedBeforeAnythingI
       {"zero_focal_length.txt",
        {"orient", "simultaneous", "--register"},
        {good},
-       "2行目：焦点距離0は0.001以上でなければなりません"},
+       "2行目：焦点距離0は0.001～10000の範囲外です"},
       {"zero_focal_length.txt",
        {"orient", "single", "--register"},
        {},
-       "2行目：焦点距離0は0.001以上でなければなりません"},
+       "2行目：焦点距離0は0.001～10000の範囲外です"},
       {"repeated_index.txt",
        {"orient", "single", "--register"},
        {},
@@ -641,12 +641,12 @@ TEST_F(CliFixture, InconsistentShootingInformationFilesAreRefusedBeforeAnythingI
   }
 }
 
-// A file the reader takes (a focal length of 1e300 mm is a number) whose orientation ends in
-// NaN: --register prints the report, says why nothing is registered, exits 2 and leaves every
-// file as it was.
+// A file the reader takes (a camera 1e300 m from the origin is a number) whose orientation
+// ends in NaN: --register prints the report, says why nothing is registered, exits 2 and leaves
+// every file as it was.
 TEST_F(CliFixture, RegisterRefusesResultsThatAreNotFiniteAndWritesNothing) {
   const std::string huge = Path("huge.txt").string();
-  const std::string hugeBytes = ReadBytes(FixturePath("shooting_info/huge_focal_length.txt"));
+  const std::string hugeBytes = ReadBytes(FixturePath("shooting_info/huge_camera_position.txt"));
   WriteBytes(huge, hugeBytes);
   const std::string good = WriteShot("good.txt", ControlledPhoto(10.0, 12));
   const std::string goodBefore = ReadBytes(good);
@@ -849,6 +849,17 @@ TEST_F(CliCcdFixture, RefusalsShowTheDialogsMessageAndChangeNothing) {
       {"--staff", "2", "--distance", "0.0065", "--top", "100,50", "--bottom", "340,370"},
       {"--staff", "abc", "--distance", "10", "--top", "100,50", "--bottom", "340,370"},
       {"--focal", "nan", "--staff", "2", "--distance", "10", "--top", "1,5", "--bottom", "3,4"},
+      // A size of 1.02e19 mm is no camera's.
+      {"--focal",
+       "6.5",
+       "--staff",
+       "2",
+       "--distance",
+       "0.00650000000000001",
+       "--top",
+       "100,50",
+       "--bottom",
+       "340,370"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(line[1] + " " + line[3]);
