@@ -1076,8 +1076,11 @@ int Points(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     dialog.OnUpdateClicked();
   }
-  dialog.OnConvertClicked();
+  const bool converted = dialog.OnConvertClicked();
   frame.RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
+  if (!converted) {
+    return kCliRefused;
+  }
   if (!SaveSurveyResult(parsed.files[1], name, frame.store(), &messages)) {
     return kCliFileError;
   }

@@ -483,6 +483,28 @@ TEST_F(CliFixture, PointsTransformMovesTheSurveyWhereTheDisplayTransformShowsIt)
   EXPECT_EQ(ReadBytes(Path("same.csv")), kSquareSurvey);
 }
 
+// A transform whose result overflows is refused with the dialog's message, and nothing is saved.
+TEST_F(CliFixture, PointsTransformRefusesAResultThatOverflows) {
+  WriteBytes(Path("ends.csv"), "-1e308,0,0,0\r\n1e308,0,0,0\r\n");
+  WriteBytes(Path("far.csv"), "1e300,1e300,1e300,0\r\n-1e300,1e300,1e300,0\r\n");
+  const std::vector<std::vector<std::string>> lines = {
+      {"points", "transform", Path("ends.csv").string(), Path("out.csv").string()},
+      {"points",
+       "transform",
+       "--scale",
+       "1e15,100,100",
+       Path("far.csv").string(),
+       Path("out.csv").string()},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line[2]);
+    const CliRun run = Cli(line);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "変換後の座標が数値として求まらないため変換できませんでした！\n");
+    EXPECT_FALSE(fs::exists(Path("out.csv")));
+  }
+}
+
 // Saving through a link writes the link's target and keeps the link; a device is written into.
 TEST_F(CliFixture, SavesFollowALinkAndWriteIntoADevice) {
   WriteBytes(Path("square.csv"), kSquareSurvey);
