@@ -166,9 +166,23 @@ TEST_F(CliFixture, BadCommandLinesAreRefusedWithTheUsage) {
       {"points", "transform", "--scale", "100,100", "a.csv", "b.csv"},
       {"points", "transform", "--rotate", "0,x,0", "a.csv", "b.csv"},
       {"points", "transform", "a.csv", "b.csv", "--shift"},
+      {"points", "transform", "--shift", "1,2,3m", "a.csv", "b.csv"},
+      // Pixels are whole numbers in decimal: no octal or hexadecimal, nothing beyond int.
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "0x10,50", "--bottom", "3,4", "a.txt"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "4294967396,50", "--bottom", "3,4", "a"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "--bottom", "3,4px", "a.txt"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1,", "--bottom", "3,4", "a.txt"},
+      // Figure values a field cannot take.
+      {"figure", "--origin", "nan,0,0", "--extent", "1,1,1", "a.txt"},
+      {"figure", "--origin", "0,0,0", "--extent", "inf,1,1", "a.txt"},
+      {"figure", "--origin", "0,0,0", "--extent", "1,1,1", "--rotation", "1e300,0,0", "a.txt"},
+      {"figure", "--origin", "1e16,abc,0", "--extent", "1,1,1", "a.txt"},
+      {"figure", "--origin", "0,0,1.5m", "--extent", "1,1,1", "a.txt"},
   };
   for (const std::vector<std::string>& line : lines) {
-    SCOPED_TRACE(line.empty() ? "(none)" : line.back());
+    std::string joined = "(none)";
+    for (const std::string& argument : line) joined += " " + argument;
+    SCOPED_TRACE(joined);
     const CliRun run = Cli(line);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage: tavrix-cli"), std::string::npos);
@@ -898,6 +912,14 @@ TEST_F(CliCcdFixture, RefusalsShowTheDialogsMessageAndChangeNothing) {
   }
   EXPECT_EQ(ReadBytes(shot_), before);
   EXPECT_EQ(Settings(), "");
+}
+
+// Leading zeros are decimal: 010 is ten, not eight.
+TEST_F(CliCcdFixture, PixelsAreReadAsDecimalNumbers) {
+  const CliRun run = Ccd(
+      {"--staff", "2.0", "--distance", "10.0065", "--top", "0100,050", "--bottom", "+340, 370 "});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "    9.750,    6.500\n");
 }
 
 TEST_F(CliCcdFixture, RegisterStoresTheCameraSavesTheFileAndWritesTheDefaultCamera) {
