@@ -66,6 +66,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 // before it gives ELOOP.
 constexpr int kMaxLinksFollowed = 40;
 
+// The longest link text read, far beyond any path the system takes (PATH_MAX is 4096).
+constexpr std::size_t kMaxLinkText = 65536;
+
 // The file a save to `path` lands on: `path` itself, or, where `path` is a symlink, the file its
 // chain of links finally names (a relative link resolved against the link's own folder), which
 // need not exist yet. Returns false with errno set when the chain is too long or a link cannot
@@ -81,29 +84,34 @@ bool ResolveSaveTarget(const std::string& path, std::string* target) {
       errno = ELOOP;
       return false;
     }
+    // The size lstat gives may be 0 (links under /proc) or stale; the buffer grows until the
+    // whole text fits.
     std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
-    const ssize_t length = ::readlink(target->c_str(), link.data(), link.size());
-    if (length < 0) {
-      return false;
-    }
-    if (static_cast<std::size_t>(length) >= link.size()) {
-      // The link changed while it was read; read it again.
-      --followed;
-      continue;
+    ssize_t length = 0;
+    for (;;) {
+      length = ::readlink(target->c_str(), link.data(), link.size());
+      if (length < 0) {
+        return false;
+      }
+      if (static_cast<std::size_t>(length) < link.size()) {
+        break;
+      }
+      if (link.size() > kMaxLinkText) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+      link.resize(link.size() * 2);
     }
     link.resize(static_cast<std::size_t>(length));
-    *target = link.front() == '/' ? link : FolderOf(*target) + "/" + link;
+    *target = !link.empty() && link.front() == '/' ? link : FolderOf(*target) + "/" + link;
   }
 }
 
-// Writes `bytes` into the existing file `target` that is no regular file (a FIFO, a device),
+// Writes `bytes` into the existing node at `path` that is no regular file (a FIFO, a device),
 // as a plain write to it would: opened without creating or truncating, so the node stays what
 // it is. Opening a FIFO waits for its reader.
-bool WriteInPlace(const std::string& path,
-                  const std::string& target,
-                  std::string_view bytes,
-                  std::string* error) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     SetError(error, "Cannot open", path, errno);
     return false;
@@ -174,20 +182,22 @@ bool ReplaceThroughTemporary(const std::string& path,
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  std::string target;
-  if (!ResolveSaveTarget(path, &target)) {
-    SetError(error, "Cannot resolve", path, errno);
-    return false;
-  }
+  // What the path finally names, every link followed by the system itself (also the links under
+  // /proc that name a pipe or a terminal, such as /dev/stdout).
   struct stat status;
-  if (::stat(target.c_str(), &status) == 0) {
+  if (::stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) {
       SetError(error, "Cannot replace", path, EISDIR);
       return false;
     }
     if (!S_ISREG(status.st_mode)) {
-      return WriteInPlace(path, target, bytes, error);
+      return WriteInPlace(path, bytes, error);
     }
+  }
+  std::string target;
+  if (!ResolveSaveTarget(path, &target)) {
+    SetError(error, "Cannot resolve", path, errno);
+    return false;
   }
   return ReplaceThroughTemporary(path, target, bytes, error);
 }

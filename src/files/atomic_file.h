@@ -15,8 +15,9 @@ namespace tavrix {
 // What is at `path` decides how it is replaced:
 //   - a symlink is followed to the file it finally names, which is replaced (or created) beside
 //     itself as above; the link stays a link;
-//   - an existing node that is no regular file (a FIFO, a character device such as /dev/null) is
-//     opened and written in place, never renamed over; a FIFO waits for its reader;
+//   - an existing node that is no regular file (a FIFO, a character device such as /dev/null),
+//     also one reached through links (/dev/stdout on a pipe), is opened and written in place,
+//     never renamed over; a FIFO waits for its reader;
 //   - a folder is refused ("Cannot replace ...: Is a directory") and left as it was.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
 

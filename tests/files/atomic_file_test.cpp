@@ -169,6 +169,27 @@ TEST_F(AtomicFileTest, CharacterDeviceIsWrittenInPlace) {
   EXPECT_EQ(Entries(), std::set<std::string>{"n"});
 }
 
+// A link of /proc that names no path but a pipe (as /dev/stdout does when the output is piped) is
+// written through; a device that takes nothing (/dev/full) fails the save and stays.
+TEST_F(AtomicFileTest, PipeBehindAProcLinkIsWrittenAndAFullDeviceFails) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string path = "/proc/self/fd/" + std::to_string(ends[1]);
+  std::string error;
+  EXPECT_TRUE(WriteFileAtomically(path, "through", &error)) << error;
+  ::close(ends[1]);
+  char buffer[16] = {};
+  EXPECT_EQ(::read(ends[0], buffer, sizeof buffer), 7);
+  ::close(ends[0]);
+  EXPECT_EQ(std::string(buffer), "through");
+
+  EXPECT_FALSE(WriteFileAtomically("/dev/full", "x", &error));
+  EXPECT_EQ(error, "Cannot write \"/dev/full\": No space left on device");
+  struct stat status;
+  ASSERT_EQ(::stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
 TEST_F(AtomicFileTest, TemporaryFileLiesBesideALinksTarget) {
   fs::create_directory(PathOf("sub"));
   fs::create_symlink("sub/page.pdf", PathOf("page.pdf"));
