@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -769,20 +770,68 @@ int Measure(const std::vector<std::string>& args,
   return result;
 }
 
-// "X,Y": two whole numbers, each read as "%i" and nothing after it but blanks.
+// A whole number written in decimal: blanks around it, an optional sign, digits only, within the
+// range of int. Unlike "%i", a leading 0 is no octal and "0x" no hexadecimal prefix, and a value
+// beyond int is refused rather than wrapped.
+std::optional<int> ParseDecimalInt(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  const std::size_t last = text.find_last_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view digits = text.substr(first, last - first + 1);
+  const bool negative = digits.front() == '-';
+  if (negative || digits.front() == '+') {
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  long long value = 0;
+  for (const char digit : digits) {
+    value = value * 10 + (digit - '0');
+    if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
+      return std::nullopt;
+    }
+  }
+  value = negative ? -value : value;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+// "X,Y": two whole numbers in decimal (ParseDecimalInt).
 bool ParsePixelPair(const std::string& text, int* x, int* y) {
   const std::vector<std::string> fields = SplitFields(text);
   if (fields.size() != 2) {
     return false;
   }
-  int* values[2] = {x, y};
-  for (std::size_t k = 0; k < 2; ++k) {
+  const std::optional<int> first = ParseDecimalInt(fields[0]);
+  const std::optional<int> second = ParseDecimalInt(fields[1]);
+  if (!first || !second) {
+    return false;
+  }
+  *x = *first;
+  *y = *second;
+  return true;
+}
+
+// "X,Y,Z" given on the command line for three fields of a dialog: each a number a field takes
+// (ParseTypedDouble: not nan, inf or beyond 1e15) with nothing after it but blanks. The texts go
+// into the fields as given; false when one is no such number.
+bool ParseNumberTriple(const std::string& text, std::vector<std::string>* fields) {
+  *fields = SplitFields(text);
+  if (fields->size() != 3) {
+    return false;
+  }
+  for (const std::string& field : *fields) {
     std::size_t consumed = 0;
-    const std::optional<int> value = ParseInt(fields[k], &consumed);
-    if (!value || !IsBlank(std::string_view(fields[k]).substr(consumed))) {
+    const std::optional<double> value = ParseDouble(field, &consumed);
+    if (!value || !IsUsableTypedNumber(*value) ||
+        !IsBlank(std::string_view(field).substr(consumed))) {
       return false;
     }
-    *values[k] = *value;
   }
   return true;
 }
@@ -890,9 +939,9 @@ int Figure(const std::vector<std::string>& args,
   // The nine texts typed into the fields, three per row.
   std::vector<std::string> typed;
   for (const std::string& row : {*origin, *extent, rotation.value_or("0,0,0")}) {
-    const std::vector<std::string> fields = SplitFields(row);
-    if (fields.size() != 3) {
-      return UsageError(err, "--origin, --extent and --rotation need X,Y,Z");
+    std::vector<std::string> fields;
+    if (!ParseNumberTriple(row, &fields)) {
+      return UsageError(err, "--origin, --extent and --rotation need three numbers X,Y,Z");
     }
     typed.insert(typed.end(), fields.begin(), fields.end());
   }
@@ -1048,12 +1097,8 @@ int Points(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!*option) {
       continue;
     }
-    Entry entry{box, SplitFields(**option)};
-    bool numbers = entry.fields.size() == 3;
-    for (const std::string& field : entry.fields) {
-      numbers = numbers && ParseTypedDouble(field).has_value();
-    }
-    if (!numbers) {
+    Entry entry{box, {}};
+    if (!ParseNumberTriple(**option, &entry.fields)) {
       return UsageError(err, "--shift, --rotate and --scale need three numbers X,Y,Z");
     }
     entries.push_back(entry);
@@ -1082,8 +1127,11 @@ int Points(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     dialog.OnUpdateClicked();
   }
-  dialog.OnConvertClicked();
+  const bool converted = dialog.OnConvertClicked();
   frame.RegisterToolDialog(ToolDialogKind::kManagement, nullptr);
+  if (!converted) {
+    return kCliRefused;
+  }
   if (!SaveSurveyResult(parsed.files[1], name, frame.store(), &messages)) {
     return kCliFileError;
   }

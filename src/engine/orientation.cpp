@@ -3,6 +3,7 @@
 #include "engine/orientation.h"
 
 #include "platform/message_port.h"
+#include "store/camera_range.h"
 #include "store/data.h"
 
 #include <algorithm>

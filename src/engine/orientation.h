@@ -131,9 +131,10 @@ inline constexpr char kNonFiniteResultMessage[] =
 // adjustment never overwrites a photo's orientation or camera with NaN or infinity.
 bool CanRegisterResults(const OrientationContext& context, const double* values, std::size_t count);
 
-// Shown on "登録" of a calibration whose focal length is no camera's (IsValidCameraLength).
+// Shown on "登録" of a calibration whose focal length is no camera's: outside the camera range
+// of 0.001 to 10000 mm (IsValidCameraLength).
 inline constexpr char kInvalidFocalLengthMessage[] =
-    "解析結果の焦点距離が0.001mm未満のため登録できませんでした！";
+    "解析結果の焦点距離が0.001～10000mmの範囲外のため登録できませんでした！";
 
 // The further check of "登録" after a calibration: whether the solved focal length `cf` (mm) is
 // one a shooting information file can hold (IsValidCameraLength), so the photo can be saved and

@@ -62,10 +62,80 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
+// The most symlinks followed on the way to a save's target, as many as the kernel follows
+// before it gives ELOOP.
+constexpr int kMaxLinksFollowed = 40;
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  const std::string folder = FolderOf(path);
+// The longest link text read, far beyond any path the system takes (PATH_MAX is 4096).
+constexpr std::size_t kMaxLinkText = 65536;
+
+// The file a save to `path` lands on: `path` itself, or, where `path` is a symlink, the file its
+// chain of links finally names (a relative link resolved against the link's own folder), which
+// need not exist yet. Returns false with errno set when the chain is too long or a link cannot
+// be read.
+bool ResolveSaveTarget(const std::string& path, std::string* target) {
+  *target = path;
+  for (int followed = 0;; ++followed) {
+    struct stat status;
+    if (::lstat(target->c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      return true;
+    }
+    if (followed == kMaxLinksFollowed) {
+      errno = ELOOP;
+      return false;
+    }
+    // The size lstat gives may be 0 (links under /proc) or stale; the buffer grows until the
+    // whole text fits.
+    std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+    ssize_t length = 0;
+    for (;;) {
+      length = ::readlink(target->c_str(), link.data(), link.size());
+      if (length < 0) {
+        return false;
+      }
+      if (static_cast<std::size_t>(length) < link.size()) {
+        break;
+      }
+      if (link.size() > kMaxLinkText) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+      link.resize(link.size() * 2);
+    }
+    link.resize(static_cast<std::size_t>(length));
+    *target = !link.empty() && link.front() == '/' ? link : FolderOf(*target) + "/" + link;
+  }
+}
+
+// Writes `bytes` into the existing node at `path` that is no regular file (a FIFO, a device),
+// as a plain write to it would: opened without creating or truncating, so the node stays what
+// it is. Opening a FIFO waits for its reader.
+bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "Cannot open", path, errno);
+    return false;
+  }
+  const bool written = WriteAll(fd, bytes);
+  int savedErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (written && !closed) {
+    savedErrno = errno;
+  }
+  if (!written || !closed) {
+    SetError(error, "Cannot write", path, savedErrno);
+    return false;
+  }
+  return true;
+}
+
+// Replaces the regular (or missing) file `target` with `bytes` through a temporary file beside
+// it; errors name `path`, the name the caller gave.
+bool ReplaceThroughTemporary(const std::string& path,
+                             const std::string& target,
+                             std::string_view bytes,
+                             std::string* error) {
+  const std::string folder = FolderOf(target);
   std::string temporaryPath;
   const int fd = CreateTemporaryIn(folder, &temporaryPath);
   if (fd < 0) {
@@ -76,7 +146,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   // Keep the permissions of the file being replaced, as truncating it in place would; failing
   // to copy them is no reason to refuse the save.
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     static_cast<void>(::fchmod(fd, existing.st_mode & 07777));
   }
 
@@ -92,7 +162,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return false;
   }
 
-  if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+  if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
     savedErrno = errno;
     ::unlink(temporaryPath.c_str());
     SetError(error, "Cannot replace", path, savedErrno);
@@ -106,6 +176,46 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     static_cast<void>(::fsync(folderFd));
     ::close(folderFd);
   }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  // What the path finally names, every link followed by the system itself (also the links under
+  // /proc that name a pipe or a terminal, such as /dev/stdout).
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      SetError(error, "Cannot replace", path, EISDIR);
+      return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      return WriteInPlace(path, bytes, error);
+    }
+  }
+  std::string target;
+  if (!ResolveSaveTarget(path, &target)) {
+    SetError(error, "Cannot resolve", path, errno);
+    return false;
+  }
+  return ReplaceThroughTemporary(path, target, bytes, error);
+}
+
+bool CreateTemporaryBeside(const std::string& path,
+                           std::string* temporaryPath,
+                           std::string* error) {
+  std::string target;
+  if (!ResolveSaveTarget(path, &target)) {
+    SetError(error, "Cannot resolve", path, errno);
+    return false;
+  }
+  const int fd = CreateTemporaryIn(FolderOf(target), temporaryPath);
+  if (fd < 0) {
+    SetError(error, "Cannot create", path, errno);
+    return false;
+  }
+  ::close(fd);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "files/line_reader.h"
 #include "platform/image_port.h"
 #include "platform/message_port.h"
+#include "store/camera_range.h"
 #include "store/data.h"
 #include "text/encoding.h"
 #include "text/format.h"
@@ -166,8 +167,8 @@ bool ReadControlPoint(ShootingInfoReader* reader, ControlPoint* point) {
   return reader->CheckNumbers(first, last);
 }
 
-// Refuses a camera that has no image plane: a focal length or CCD side below 0.001 mm (the
-// least the file's "%10.3f" does not write as 0.000), or not a number.
+// Refuses a camera length outside the camera range (IsValidCameraLength): below 0.001 mm, the
+// least the file's "%10.3f" does not write as 0.000, above 10000 mm, or not a number.
 bool CheckCameraSize(ShootingInfoReader* reader, const PhotoEntry& values) {
   const struct {
     const char* name;
@@ -176,8 +177,7 @@ bool CheckCameraSize(ShootingInfoReader* reader, const PhotoEntry& values) {
       {"焦点距離", values.cf}, {"CCDサイズ（横）", values.cw}, {"CCDサイズ（縦）", values.ch}};
   for (const auto& length : kLengths) {
     if (!IsValidCameraLength(length.value)) {
-      return reader->Refuse(
-          Format("%s%gは0.001以上でなければなりません", length.name, length.value));
+      return reader->Refuse(Format("%s%.10gは0.001～10000の範囲外です", length.name, length.value));
     }
   }
   return true;

@@ -38,7 +38,7 @@ struct ShootingInfo {
 // naming the line in *error (UTF-8) and leaving *info in an unspecified state: bytes that are not
 // Shift-JIS, a missing line, a line whose fields are not numbers, a number field that is not
 // finite (nan, inf, or beyond the range of a double such as 1e400), a focal length or CCD side
-// below 0.001 mm (IsValidCameraLength), N or a kind-list count outside 0..50, a kind-list line
+// outside 0.001 to 10000 mm (IsValidCameraLength), N or a kind-list count outside 0..50, a kind-list line
 // with fewer entries than its count, an index that is not one of the file's control points, and
 // an index listed twice, in one list or in two (a point has one kind).
 bool ParseShootingInfo(std::string_view bytes, ShootingInfo* info, std::string* error);

@@ -2,6 +2,7 @@
 
 #include "platform/message_port.h"
 #include "platform/settings_port.h"
+#include "store/camera_range.h"
 #include "text/format.h"
 #include "text/parse.h"
 

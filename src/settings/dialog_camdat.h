@@ -90,14 +90,14 @@ class CDialog_CAMDAT final {
   // sensor size, nor a value that is not finite.
   CameraSpec Values() const;
 
-  // Shown when the focal length or a CCD side is below 0.001 mm or not a number
-  // (IsValidCameraLength).
+  // Shown when the focal length or a CCD side is outside the camera range of 0.001 to 10000 mm
+  // or not a number (IsValidCameraLength).
   static constexpr const char* kInvalidCameraMessage =
-      "焦点距離とCCDサイズは0.001以上の値を設定してください！";
+      "焦点距離とCCDサイズは0.001～10000の値を設定してください！";
 
   // 登　録: parses the values, reformats them, sets cx0 and cy0 to "%9.3f" of cw * 0.5 and
   // ch * 0.5, and returns true; the caller then closes the dialog with OK and takes Values().
-  // A focal length or CCD side below 0.001 mm, or typed as a value that is not usable
+  // A focal length or CCD side outside 0.001 to 10000 mm, or typed as a value that is not usable
   // (IsUsableTypedNumber), shows kInvalidCameraMessage and returns false: the texts stay as
   // typed and the dialog stays open.
   bool OnOkClicked();

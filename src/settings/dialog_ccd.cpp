@@ -4,6 +4,7 @@
 #include "app/undo_history.h"
 #include "platform/message_port.h"
 #include "platform/settings_port.h"
+#include "store/camera_range.h"
 #include "store/data.h"
 #include "store/records.h"
 #include "text/format.h"

@@ -68,12 +68,6 @@ void ApplyExteriorOrientation(const ExteriorOrientation& exterior, PhotoEntry* p
   photo->kappa = exterior.kappa;
 }
 
-bool IsValidCameraLength(double value) { return std::isfinite(value) && value >= kMinCameraLength; }
-
-bool HasValidCameraSize(double cf, double cw, double ch) {
-  return IsValidCameraLength(cf) && IsValidCameraLength(cw) && IsValidCameraLength(ch);
-}
-
 bool KindListsFit(int count, const KindLists& lists) {
   if (count < 0 || count > StoreLimits::maxControlPoints) return false;
   // The kind each point was listed under so far; -1 while it is in no list.

@@ -98,18 +98,6 @@ void ApplyCameraSpec(const CameraSpec& camera, PhotoEntry* photo);
 // Overwrites the exterior orientation of `*photo`; everything else stays.
 void ApplyExteriorOrientation(const ExteriorOrientation& exterior, PhotoEntry* photo);
 
-// The smallest focal length or CCD side (mm): the least value that the formats of the camera
-// values ("%9.3f" in the dialogs, "%10.3f" in the file) do not show as 0.000.
-inline constexpr double kMinCameraLength = 0.001;
-
-// Whether `value` can be a focal length or a CCD side (mm): finite and at least
-// kMinCameraLength. A camera with a zero or negative size has no image plane, and a smaller one
-// would be saved as 0.000: the shooting information file, the camera dialogs and the
-// calibration's "登録" refuse such values.
-bool IsValidCameraLength(double value);
-// Whether cf, cw and ch all pass IsValidCameraLength.
-bool HasValidCameraSize(double cf, double cw, double ch);
-
 // An orientation point (標定点) marked on one photo. A ground coordinate that the point's kind does
 // not fix holds kOpenCoordinate.
 struct ControlPoint {

@@ -10,6 +10,8 @@
 #include "tools/triangulated_network.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 namespace tavrix {
@@ -505,31 +507,47 @@ void CDialog_METRY3::OnUpdateClicked() {
   Refresh();
 }
 
-void CDialog_METRY3::OnConvertClicked() {
+bool CDialog_METRY3::OnConvertClicked() {
   const UndoStep step(frame_->undo(), kConvertButton, kUndoRecordedPoints);
   if (!ReadStore()) {
-    return;
+    return false;
   }
-  // The same arithmetic as CData::ProjectRecordedPoints, about the first point as it was.
+  // The same arithmetic as CData::ProjectRecordedPoints, about the first point as it was. Every
+  // point is converted into a table of its own first, so an overflow refuses the whole 変換
+  // before anything changes.
   const RecordedTransform t = transform_;
+  std::array<std::array<double, 3>, StoreLimits::maxRecordedPoints> converted;
   if (count_ > 0) {
     const RecordedPoint pivot = (*points_)[0];
     for (int i = 0; i < count_; ++i) {
-      RecordedPoint& point = (*points_)[static_cast<std::size_t>(i)];
+      const RecordedPoint& point = (*points_)[static_cast<std::size_t>(i)];
       double x = point.X;
       double y = point.Y;
       double z = point.Z;
       CPhotogrammetry::RotateOffset(
           &x, &y, &z, t.rotateX, t.rotateY, t.rotateZ, pivot.X, pivot.Y, pivot.Z);
-      point.X = x * t.scaleX / 100.0 + pivot.X + t.shiftX;
-      point.Y = y * t.scaleY / 100.0 + pivot.Y + t.shiftY;
-      point.Z = z * t.scaleZ / 100.0 + pivot.Z + t.shiftZ;
+      std::array<double, 3>& p = converted[static_cast<std::size_t>(i)];
+      p[0] = x * t.scaleX / 100.0 + pivot.X + t.shiftX;
+      p[1] = y * t.scaleY / 100.0 + pivot.Y + t.shiftY;
+      p[2] = z * t.scaleZ / 100.0 + pivot.Z + t.shiftZ;
+      if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+        frame_->messages()->ShowMessage(kConvertOverflowMessage);
+        return false;
+      }
     }
+  }
+  for (int i = 0; i < count_; ++i) {
+    RecordedPoint& point = (*points_)[static_cast<std::size_t>(i)];
+    const std::array<double, 3>& p = converted[static_cast<std::size_t>(i)];
+    point.X = p[0];
+    point.Y = p[1];
+    point.Z = p[2];
   }
   transform_ = RecordedTransform();
   StoreForEveryPhoto();
   frame_->RedrawAllPhotos();
   Refresh();
+  return true;
 }
 
 // ---- Paging ----

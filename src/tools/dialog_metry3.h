@@ -112,6 +112,10 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   static constexpr const char* kNotStoredMessage = "記録座標点データを登録できませんでした！";
   static constexpr const char* kTooFewMessage = "記録座標点数が規定数に達していません。！";
   static constexpr const char* kTooManyMessage = "記録座標点数が設定値を超過します！";
+  // 変換 refused: a converted coordinate overflows (it is not finite), so no survey result file
+  // could hold it.
+  static constexpr const char* kConvertOverflowMessage =
+      "変換後の座標が数値として求まらないため変換できませんでした！";
 
   // Keys that step the selected transform while the dialog has the focus.
   enum class StepKey { kRight, kLeft, kUp, kDown, kPageUp, kPageDown };
@@ -170,8 +174,11 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   // its value); the recorded-point layer is shown.
   void OnUpdateClicked();
   // 変換: every point moves to the position the photos show it at, and the transform becomes
-  // neutral (shifts 0, rotations 0, scales 100).
-  void OnConvertClicked();
+  // neutral (shifts 0, rotations 0, scales 100). When a converted coordinate would not be finite
+  // (the transform or the points overflow the range of a double), shows
+  // kConvertOverflowMessage and changes nothing: points and transform stay as they were.
+  // Returns false when refused or when the photo is not registered.
+  bool OnConvertClicked();
   // 戻る / 進む in the list.
   void OnPreviousClicked();
   void OnNextClicked();

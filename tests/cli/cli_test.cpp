@@ -166,9 +166,23 @@ TEST_F(CliFixture, BadCommandLinesAreRefusedWithTheUsage) {
       {"points", "transform", "--scale", "100,100", "a.csv", "b.csv"},
       {"points", "transform", "--rotate", "0,x,0", "a.csv", "b.csv"},
       {"points", "transform", "a.csv", "b.csv", "--shift"},
+      {"points", "transform", "--shift", "1,2,3m", "a.csv", "b.csv"},
+      // Pixels are whole numbers in decimal: no octal or hexadecimal, nothing beyond int.
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "0x10,50", "--bottom", "3,4", "a.txt"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "4294967396,50", "--bottom", "3,4", "a"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1,2", "--bottom", "3,4px", "a.txt"},
+      {"ccd", "--staff", "2", "--distance", "10", "--top", "1,", "--bottom", "3,4", "a.txt"},
+      // Figure values a field cannot take.
+      {"figure", "--origin", "nan,0,0", "--extent", "1,1,1", "a.txt"},
+      {"figure", "--origin", "0,0,0", "--extent", "inf,1,1", "a.txt"},
+      {"figure", "--origin", "0,0,0", "--extent", "1,1,1", "--rotation", "1e300,0,0", "a.txt"},
+      {"figure", "--origin", "1e16,abc,0", "--extent", "1,1,1", "a.txt"},
+      {"figure", "--origin", "0,0,1.5m", "--extent", "1,1,1", "a.txt"},
   };
   for (const std::vector<std::string>& line : lines) {
-    SCOPED_TRACE(line.empty() ? "(none)" : line.back());
+    std::string joined = "(none)";
+    for (const std::string& argument : line) joined += " " + argument;
+    SCOPED_TRACE(joined);
     const CliRun run = Cli(line);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage: tavrix-cli"), std::string::npos);
@@ -483,6 +497,53 @@ TEST_F(CliFixture, PointsTransformMovesTheSurveyWhereTheDisplayTransformShowsIt)
   EXPECT_EQ(ReadBytes(Path("same.csv")), kSquareSurvey);
 }
 
+// A transform whose result overflows is refused with the dialog's message, and nothing is saved.
+TEST_F(CliFixture, PointsTransformRefusesAResultThatOverflows) {
+  WriteBytes(Path("ends.csv"), "-1e308,0,0,0\r\n1e308,0,0,0\r\n");
+  WriteBytes(Path("far.csv"), "1e300,1e300,1e300,0\r\n-1e300,1e300,1e300,0\r\n");
+  const std::vector<std::vector<std::string>> lines = {
+      {"points", "transform", Path("ends.csv").string(), Path("out.csv").string()},
+      {"points",
+       "transform",
+       "--scale",
+       "1e15,100,100",
+       Path("far.csv").string(),
+       Path("out.csv").string()},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line[2]);
+    const CliRun run = Cli(line);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "変換後の座標が数値として求まらないため変換できませんでした！\n");
+    EXPECT_FALSE(fs::exists(Path("out.csv")));
+  }
+}
+
+// Saving through a link writes the link's target and keeps the link; a device is written into.
+TEST_F(CliFixture, SavesFollowALinkAndWriteIntoADevice) {
+  WriteBytes(Path("square.csv"), kSquareSurvey);
+  WriteBytes(Path("t.csv"), "old");
+  fs::create_symlink("t.csv", Path("l.csv"));
+  ASSERT_EQ(Cli({"network", Path("square.csv").string(), Path("l.csv").string()}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(Path("l.csv")));
+  EXPECT_EQ(Occurrences(ReadBytes(Path("t.csv")), "\r\n"), 5);
+
+  fs::create_symlink("/dev/null", Path("n.csv"));
+  for (const std::string& target : {std::string("/dev/null"), Path("n.csv").string()}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(Cli({"network", Path("square.csv").string(), target}).status, 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("n.csv")));
+
+  fs::create_directory(Path("folder.csv"));
+  const CliRun folder = Cli({"network", Path("square.csv").string(), Path("folder.csv").string()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err,
+            "ファイルを保存できませんでした！\n" + Path("folder.csv").string() + "\n");
+  EXPECT_TRUE(fs::is_directory(Path("folder.csv")));
+}
+
 TEST_F(CliFixture, DxfFollowsTheSwitches) {
   // A triangle of connected points and one loose point; connections listed at both ends.
   WriteBytes(Path("survey.csv"),
@@ -582,11 +643,11 @@ TEST_F(CliFixture, InconsistentShootingInformationFilesAreRefusedBeforeAnythingI
       {"zero_focal_length.txt",
        {"orient", "simultaneous", "--register"},
        {good},
-       "2行目：焦点距離0は0.001以上でなければなりません"},
+       "2行目：焦点距離0は0.001～10000の範囲外です"},
       {"zero_focal_length.txt",
        {"orient", "single", "--register"},
        {},
-       "2行目：焦点距離0は0.001以上でなければなりません"},
+       "2行目：焦点距離0は0.001～10000の範囲外です"},
       {"repeated_index.txt",
        {"orient", "single", "--register"},
        {},
@@ -616,12 +677,12 @@ TEST_F(CliFixture, InconsistentShootingInformationFilesAreRefusedBeforeAnythingI
   }
 }
 
-// A file the reader takes (a focal length of 1e300 mm is a number) whose orientation ends in
-// NaN: --register prints the report, says why nothing is registered, exits 2 and leaves every
-// file as it was.
+// A file the reader takes (a camera 1e300 m from the origin is a number) whose orientation
+// ends in NaN: --register prints the report, says why nothing is registered, exits 2 and leaves
+// every file as it was.
 TEST_F(CliFixture, RegisterRefusesResultsThatAreNotFiniteAndWritesNothing) {
   const std::string huge = Path("huge.txt").string();
-  const std::string hugeBytes = ReadBytes(FixturePath("shooting_info/huge_focal_length.txt"));
+  const std::string hugeBytes = ReadBytes(FixturePath("shooting_info/huge_camera_position.txt"));
   WriteBytes(huge, hugeBytes);
   const std::string good = WriteShot("good.txt", ControlledPhoto(10.0, 12));
   const std::string goodBefore = ReadBytes(good);
@@ -824,6 +885,17 @@ TEST_F(CliCcdFixture, RefusalsShowTheDialogsMessageAndChangeNothing) {
       {"--staff", "2", "--distance", "0.0065", "--top", "100,50", "--bottom", "340,370"},
       {"--staff", "abc", "--distance", "10", "--top", "100,50", "--bottom", "340,370"},
       {"--focal", "nan", "--staff", "2", "--distance", "10", "--top", "1,5", "--bottom", "3,4"},
+      // A size of 1.02e19 mm is no camera's.
+      {"--focal",
+       "6.5",
+       "--staff",
+       "2",
+       "--distance",
+       "0.00650000000000001",
+       "--top",
+       "100,50",
+       "--bottom",
+       "340,370"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(line[1] + " " + line[3]);
@@ -840,6 +912,14 @@ TEST_F(CliCcdFixture, RefusalsShowTheDialogsMessageAndChangeNothing) {
   }
   EXPECT_EQ(ReadBytes(shot_), before);
   EXPECT_EQ(Settings(), "");
+}
+
+// Leading zeros are decimal: 010 is ten, not eight.
+TEST_F(CliCcdFixture, PixelsAreReadAsDecimalNumbers) {
+  const CliRun run = Ccd(
+      {"--staff", "2.0", "--distance", "10.0065", "--top", "0100,050", "--bottom", "+340, 370 "});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "    9.750,    6.500\n");
 }
 
 TEST_F(CliCcdFixture, RegisterStoresTheCameraSavesTheFileAndWritesTheDefaultCamera) {

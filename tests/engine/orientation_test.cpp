@@ -138,11 +138,30 @@ TEST(OrientationRegister, CalibratedFocalLengthBelowAThousandthIsNeverStored) {
   RunSinglePhotoOrientation(&f.engine(), "a.jpg", true, f.Context(), &f.dialogs);
 
   ASSERT_EQ(f.dialogs.shownTexts.size(), 1u);
-  EXPECT_EQ(
-      f.scene.messages.messages,
-      std::vector<std::string>{"解析結果の焦点距離が0.001mm未満のため登録できませんでした！"});
+  EXPECT_EQ(f.scene.messages.messages,
+            std::vector<std::string>{
+                "解析結果の焦点距離が0.001～10000mmの範囲外のため登録できませんでした！"});
   EXPECT_EQ(f.Stored("a.jpg").cf, photo.start.cf);
   EXPECT_EQ(f.Stored("a.jpg").X0, photo.start.X0);
+}
+
+// The focal length a calibration may register is one of the camera range, both ends included.
+TEST(OrientationRegister, CalibratedFocalLengthMustLieInTheCameraRange) {
+  const struct {
+    double cf;
+    bool registered;
+  } kCases[] = {{0.0005, false},
+                {0.001, true},
+                {6.5, true},
+                {10000.0, true},
+                {10000.5, false},
+                {1e19, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.cf);
+    OrientationFixture f;
+    EXPECT_EQ(CanRegisterFocalLength(f.Context(), c.cf), c.registered);
+    EXPECT_EQ(f.scene.messages.messages.size(), c.registered ? 0u : 1u);
+  }
 }
 
 // The drivers run without any dialog: each returns its report and the values "登録" would store,

@@ -6,12 +6,15 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tavrix {
 namespace {
@@ -75,11 +78,131 @@ TEST_F(AtomicFileTest, TargetThatIsAFolderIsLeftIntact) {
   const std::string path = PathOf("taken");
   fs::create_directory(path);
   std::ofstream(PathOf("taken/inside.txt")) << "kept";
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(path, "text", &error));
-  EXPECT_EQ(error.rfind("Cannot replace \"" + path + "\": ", 0), 0u) << error;
+  fs::create_directory_symlink("taken", PathOf("link"));
+  for (const std::string& target : {path, PathOf("link")}) {
+    SCOPED_TRACE(target);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(target, "text", &error));
+    EXPECT_EQ(error, "Cannot replace \"" + target + "\": Is a directory");
+  }
   EXPECT_EQ(Contents(PathOf("taken/inside.txt")), "kept");
-  EXPECT_EQ(Entries(), std::set<std::string>{"taken"});
+  EXPECT_TRUE(fs::is_symlink(PathOf("link")));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"link", "taken"}));
+}
+
+// A link to a link to a file in another folder: the file is replaced beside itself, and both
+// links stay as they were.
+TEST_F(AtomicFileTest, SymlinkIsFollowedAndStaysALink) {
+  fs::create_directory(PathOf("sub"));
+  folder_.Write("sub/t.csv", "old");
+  ASSERT_EQ(::chmod(PathOf("sub/t.csv").c_str(), 0600), 0);
+  fs::create_symlink("sub/t.csv", PathOf("inner.csv"));
+  fs::create_symlink(PathOf("inner.csv"), PathOf("l.csv"));
+
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(PathOf("l.csv"), "new", &error)) << error;
+  EXPECT_EQ(Contents(PathOf("sub/t.csv")), "new");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf("sub/t.csv"))));
+  EXPECT_EQ(fs::read_symlink(PathOf("l.csv")), fs::path(PathOf("inner.csv")));
+  EXPECT_EQ(fs::read_symlink(PathOf("inner.csv")), fs::path("sub/t.csv"));
+  EXPECT_EQ(fs::status(PathOf("sub/t.csv")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"inner.csv", "l.csv", "sub"}));
+  EXPECT_EQ(fs::directory_iterator(PathOf("sub"))->path().filename(), "t.csv");
+}
+
+TEST_F(AtomicFileTest, DanglingSymlinkCreatesItsTarget) {
+  fs::create_symlink("t.csv", PathOf("l.csv"));
+  ASSERT_TRUE(WriteFileAtomically(PathOf("l.csv"), "new", nullptr));
+  EXPECT_TRUE(fs::is_symlink(PathOf("l.csv")));
+  EXPECT_EQ(Contents(PathOf("t.csv")), "new");
+
+  fs::create_symlink("loop", PathOf("loop"));
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(PathOf("loop"), "x", &error));
+  EXPECT_EQ(error, "Cannot resolve \"" + PathOf("loop") + "\": Too many levels of symbolic links");
+  EXPECT_TRUE(fs::is_symlink(PathOf("loop")));
+}
+
+// A FIFO is written into, not replaced: its reader gets the whole text and the node stays. The
+// test holds the FIFO open for reading and writing itself while the save runs, so the reader
+// never waits for a writer that does not come, and sees the end once the test lets go.
+TEST_F(AtomicFileTest, FifoIsWrittenInPlace) {
+  const std::string path = PathOf("f");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int keeper = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(keeper, 0);
+  const std::string text(100000, 'q');  // more than a pipe holds at once
+  std::string received;
+  std::thread reader([&path, &received] {
+    std::ifstream in(path, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  std::string error;
+  const bool written = WriteFileAtomically(path, text, &error);
+  ::close(keeper);
+  reader.join();
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
+  EXPECT_EQ(Entries(), std::set<std::string>{"f"});
+}
+
+TEST_F(AtomicFileTest, CharacterDeviceIsWrittenInPlace) {
+  struct stat before;
+  ASSERT_EQ(::stat("/dev/null", &before), 0);
+  ASSERT_TRUE(S_ISCHR(before.st_mode));
+  // Through a link in the scratch folder as well: the device is written, the link stays.
+  fs::create_symlink("/dev/null", PathOf("n"));
+  for (const std::string& path : {std::string("/dev/null"), PathOf("n")}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomically(path, "discarded", &error)) << error;
+    struct stat after;
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+  }
+  EXPECT_TRUE(fs::is_symlink(PathOf("n")));
+  EXPECT_EQ(Entries(), std::set<std::string>{"n"});
+}
+
+// A link of /proc that names no path but a pipe (as /dev/stdout does when the output is piped) is
+// written through; a device that takes nothing (/dev/full) fails the save and stays.
+TEST_F(AtomicFileTest, PipeBehindAProcLinkIsWrittenAndAFullDeviceFails) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string path = "/proc/self/fd/" + std::to_string(ends[1]);
+  std::string error;
+  EXPECT_TRUE(WriteFileAtomically(path, "through", &error)) << error;
+  ::close(ends[1]);
+  char buffer[16] = {};
+  EXPECT_EQ(::read(ends[0], buffer, sizeof buffer), 7);
+  ::close(ends[0]);
+  EXPECT_EQ(std::string(buffer), "through");
+
+  EXPECT_FALSE(WriteFileAtomically("/dev/full", "x", &error));
+  EXPECT_EQ(error, "Cannot write \"/dev/full\": No space left on device");
+  struct stat status;
+  ASSERT_EQ(::stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST_F(AtomicFileTest, TemporaryFileLiesBesideALinksTarget) {
+  fs::create_directory(PathOf("sub"));
+  fs::create_symlink("sub/page.pdf", PathOf("page.pdf"));
+  std::string temporary;
+  ASSERT_TRUE(CreateTemporaryBeside(PathOf("page.pdf"), &temporary, nullptr));
+  EXPECT_EQ(fs::path(temporary).parent_path(), fs::path(PathOf("sub")));
+  EXPECT_TRUE(fs::is_regular_file(temporary));
+  EXPECT_EQ(fs::file_size(temporary), 0u);
+
+  std::string error;
+  EXPECT_FALSE(CreateTemporaryBeside(PathOf("missing/page.pdf"), &temporary, &error));
+  EXPECT_EQ(error,
+            "Cannot create \"" + PathOf("missing/page.pdf") + "\": No such file or directory");
 }
 
 // A file size limit makes the write itself fail half-way: the old file stays as it was and the

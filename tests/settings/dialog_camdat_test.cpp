@@ -206,7 +206,9 @@ TEST(DialogCamdat, ButtonsRefuseACameraWithoutASize) {
       {CDialog_CAMDAT::cf, "0.0004"},  // would be shown, and stored, as 0.000
       {CDialog_CAMDAT::cf, "inf"},
       {CDialog_CAMDAT::cw, "nan"},
-      {CDialog_CAMDAT::ch, "1e308"},  // too large to compute with
+      {CDialog_CAMDAT::ch, "1e308"},      // too large to compute with
+      {CDialog_CAMDAT::cw, "10000.001"},  // beyond any camera
+      {CDialog_CAMDAT::cf, "1e15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -221,7 +223,7 @@ TEST(DialogCamdat, ButtonsRefuseACameraWithoutASize) {
 
     EXPECT_EQ(TextsOf(f.dialog), typed);
     EXPECT_TRUE(f.registry.writes.empty());
-    const std::string message = "焦点距離とCCDサイズは0.001以上の値を設定してください！";
+    const std::string message = "焦点距離とCCDサイズは0.001～10000の値を設定してください！";
     EXPECT_EQ(f.messages.messages, (std::vector<std::string>{message, message}));
   }
 
@@ -233,6 +235,13 @@ TEST(DialogCamdat, ButtonsRefuseACameraWithoutASize) {
   f.dialog.SetText(CDialog_CAMDAT::cw, "7.066");
   EXPECT_TRUE(f.dialog.OnOkClicked());
   EXPECT_EQ(f.dialog.Values().cw, 7.066);
+
+  // Both ends of the range are cameras.
+  f.dialog.SetText(CDialog_CAMDAT::cf, "10000");
+  f.dialog.SetText(CDialog_CAMDAT::ch, "0.001");
+  EXPECT_TRUE(f.dialog.OnOkClicked());
+  EXPECT_EQ(f.dialog.Values().cf, 10000.0);
+  EXPECT_EQ(f.dialog.Values().ch, 0.001);
 }
 
 TEST(DialogCamdat, DefaultsZeroTheCorrectionsAndKeepFocalLengthAndSensor) {

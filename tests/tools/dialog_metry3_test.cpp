@@ -502,6 +502,42 @@ TEST_F(DialogMetry3Test, ConvertMovesThePointsWhereThePhotosShowThem) {
   EXPECT_NEAR(recorded_[1].Y, 4.0, 1e-12);
 }
 
+// A 変換 whose result overflows the range of a double is refused before anything is stored:
+// the pivot difference of two points near the ends of the range, or a scale that carries a
+// large coordinate beyond it.
+TEST_F(DialogMetry3Test, ConvertRefusesAResultThatIsNotFinite) {
+  struct Case {
+    const char* name;
+    std::vector<PointSpec> points;
+    RecordedTransform transform;
+  };
+  const Case cases[] = {
+      {"PivotDifferenceOverflows",
+       {{-1e308, 0.0, 0.0, {}}, {1e308, 0.0, 0.0, {1}}},
+       RecordedTransform()},
+      {"ScaleOverflows",
+       {{1e300, 1e300, 1e300, {}}, {-1e300, 1e300, 1e300, {}}},
+       {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1e15, 100.0, 100.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StorePoints(c.points, c.transform);
+    Open();
+    Messages().clear();
+    dialog_->OnConvertClicked();
+    EXPECT_EQ(
+        Messages(),
+        std::vector<std::string>{"変換後の座標が数値として求まらないため変換できませんでした！"});
+    ASSERT_EQ(Count(), 2);
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      EXPECT_EQ(recorded_[i].X, c.points[i].X);
+      EXPECT_EQ(recorded_[i].Y, c.points[i].Y);
+      EXPECT_EQ(recorded_[i].Z, c.points[i].Z);
+    }
+    EXPECT_EQ(Transform().scaleX, c.transform.scaleX);
+  }
+}
+
 TEST_F(DialogMetry3Test, DisplayBoxesAndTabsSetTheirState) {
   Open();
   dialog_->OnNumbersToggled(false);

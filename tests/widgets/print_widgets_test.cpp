@@ -15,7 +15,9 @@
 #include "view/my_tavrix_view.h"
 #include "view/widgets/my_tavrix_view_window.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMdiArea>
@@ -125,6 +127,41 @@ TEST(HardCopyWindow, JpegByItsNameAndNothingForAnUnknownExtension) {
   EXPECT_EQ(QImageReader(jpeg).format(), QByteArray("jpeg"));
   EXPECT_FALSE(QFile::exists(unknown));
   EXPECT_TRUE(window.messages.messages.empty()) << "a failed hard copy is silent";
+}
+
+// Printing to a PDF file whose name is a link writes the link's target, beside which the printer
+// wrote its temporary file; the link stays, nothing else is left, and the printer keeps the name.
+// A folder of that name is refused with the save message.
+TEST(PrintWindowPdf, PrintingToALinkWritesItsTargetAndKeepsTheLink) {
+  PrintWindow window;
+  ASSERT_NE(window.child, nullptr);
+  ASSERT_TRUE(QDir(window.folder.path()).mkdir(QStringLiteral("sub")));
+  QFile::link(QStringLiteral("sub/page.pdf"), window.Path("page.pdf"));
+  const QStringList before =
+      QDir(window.folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(window.Path("page.pdf"));
+  ASSERT_TRUE(window.frame->printCommands()->PrintActivePhoto(&printer));
+  EXPECT_TRUE(window.messages.messages.empty());
+  EXPECT_EQ(printer.outputFileName(), window.Path("page.pdf"));
+  EXPECT_TRUE(QFileInfo(window.Path("page.pdf")).isSymLink());
+  QFile target(window.Path("sub/page.pdf"));
+  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+  EXPECT_EQ(target.read(5), QByteArray("%PDF-"));
+  EXPECT_EQ(QDir(window.Path("sub")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("page.pdf")});
+  EXPECT_EQ(QDir(window.folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            before);
+
+  ASSERT_TRUE(QDir(window.folder.path()).mkdir(QStringLiteral("taken.pdf")));
+  printer.setOutputFileName(window.Path("taken.pdf"));
+  window.frame->printCommands()->PrintActivePhoto(&printer);
+  EXPECT_EQ(window.messages.messages,
+            std::vector<std::string>{"ファイルを保存できませんでした！\r\n" +
+                                     window.Path("taken.pdf").toStdString()});
+  EXPECT_TRUE(QDir(window.Path("taken.pdf")).isEmpty());
 }
 
 TEST(PrintWindowPdf, PrintPensMarkThePointAndTheViewKeepsItsZoom) {

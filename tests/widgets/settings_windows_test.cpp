@@ -174,7 +174,7 @@ TEST(CamdatWindow, OkOnAZeroFocalLengthShowsTheMessageAndStaysOpen) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(focalLength->text().toStdString(), "0");
   EXPECT_EQ(f.messages.messages,
-            (std::vector<std::string>{"焦点距離とCCDサイズは0.001以上の値を設定してください！"}));
+            (std::vector<std::string>{"焦点距離とCCDサイズは0.001～10000の値を設定してください！"}));
 }
 
 TEST(CamdatWindow, CancelAndEscapeRejectWithoutReadingTheBoxes) {

@@ -4,6 +4,7 @@
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
 #include "app/widgets/child_frame.h"
+#include "files/atomic_file.h"
 #include "files/line_reader.h"
 #include "platform/message_port.h"
 #include "platform/qt/qt_image_port.h"
@@ -13,6 +14,7 @@
 #include "view/widgets/my_tavrix_view_window.h"
 #include "view/widgets/photo_printer.h"
 
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -48,14 +50,33 @@ bool PrintCommands::PrintActivePhoto(QPrinter* target) {
     return false;
   }
   const PrintSource source = PrintSourceOf(*window->document(), state_);
-  const bool printed =
-      PrintPhotoPages(target, source, window->viewWindow()->image(), state_->lineSettings);
   // While previewing, the printer may keep the file name of an earlier printout but writes no
   // file.
   const bool toFile = !previewing_ && target->outputFormat() == QPrinter::PdfFormat &&
                       !target->outputFileName().isEmpty();
-  if (toFile && !(printed && RestorePdfFileText(FromQString(target->outputFileName())))) {
-    state_->messages()->ShowMessage(FileSaveErrorMessage(FromQString(target->outputFileName())));
+  if (!toFile) {
+    return PrintPhotoPages(target, source, window->viewWindow()->image(), state_->lineSettings);
+  }
+  // The printer writes its file itself: it prints into a temporary file beside the chosen one,
+  // which then replaces the chosen file as every save does.
+  const QString chosen = target->outputFileName();
+  const std::string path = FromQString(chosen);
+  std::string temporary;
+  if (!CreateTemporaryBeside(path, &temporary, nullptr)) {
+    state_->messages()->ShowMessage(FileSaveErrorMessage(path));
+    return false;
+  }
+  target->setOutputFileName(ToQString(temporary));
+  target->setOutputFormat(QPrinter::PdfFormat);
+  const bool printed =
+      PrintPhotoPages(target, source, window->viewWindow()->image(), state_->lineSettings);
+  target->setOutputFileName(chosen);
+  target->setOutputFormat(QPrinter::PdfFormat);
+  // A page that could not be finished never replaces the chosen file.
+  const bool saved =
+      printed ? SavePrintedPdf(temporary, path) : QFile::remove(ToQString(temporary));
+  if (!printed || !saved) {
+    state_->messages()->ShowMessage(FileSaveErrorMessage(path));
   }
   return printed;
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace tavrix {
 namespace {
@@ -93,12 +94,15 @@ bool PrintPhotoPages(QPagedPaintDevice* device,
   return painter.end();
 }
 
-bool RestorePdfFileText(const std::string& path) {
+bool SavePrintedPdf(const std::string& temporaryPath, const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes, nullptr)) {
+  const bool read = ReadWholeFile(temporaryPath, &bytes, nullptr);
+  ::unlink(temporaryPath.c_str());
+  if (!read) {
     return false;
   }
-  return RestorePdfTextMaps(&bytes) == 0 || WriteFileAtomically(path, bytes, nullptr);
+  RestorePdfTextMaps(&bytes);
+  return WriteFileAtomically(path, bytes, nullptr);
 }
 
 }  // namespace tavrix

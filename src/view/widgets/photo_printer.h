@@ -40,8 +40,11 @@ bool PrintPhotoPages(QPagedPaintDevice* device,
                      const QImage& image,
                      const LineSettings& lines);
 
-// Makes the text of the PDF file the printer wrote at `path` read back as printed
-// (RestorePdfTextMaps). Returns false when the file could not be read or rewritten.
-bool RestorePdfFileText(const std::string& path);
+// Saves as `path` the PDF that a printer wrote to `temporaryPath` (CreateTemporaryBeside), with
+// its text made to read back as printed (RestorePdfTextMaps), through WriteFileAtomically, so
+// that only a complete document replaces `path` and a link or a device there is treated as
+// every save treats it. The temporary file is removed in every case. Returns false when it
+// could not be read or `path` not written.
+bool SavePrintedPdf(const std::string& temporaryPath, const std::string& path);
 
 }  // namespace tavrix
