@@ -1,5 +1,6 @@
 #include "files/exif_camera.h"
 
+#include "store/camera_range.h"
 #include "store/records.h"
 #include "text/format.h"
 
@@ -104,7 +105,7 @@ std::string CameraName(const ExifCamera& camera) {
 }  // namespace
 
 bool IsExifCameraLength(double value) {
-  return IsValidCameraLength(value) && value <= kMaxExifCameraLength;
+  return IsValidCameraLength(value);
 }
 
 ExifCamera DeriveExifCamera(const ExifTags& tags, int imageWidth, int imageHeight) {

@@ -43,11 +43,10 @@ struct ExifCamera {
 // The diagonal of the 36 x 24 mm frame that FocalLengthIn35mmFilm refers to (mm).
 inline constexpr double kFullFrameDiagonal = 43.27;
 
-// Whether a focal length or sensor side (mm) read from EXIF is one a camera can have: the
-// limits of a shooting information file's camera values (IsValidCameraLength) and at most
-// kMaxExifCameraLength. A value outside is ignored as if the tag were absent.
+// Whether a focal length or sensor side (mm) read from EXIF is one a camera can have: the camera
+// range of the shooting information reader and the dialogs (IsValidCameraLength). A value
+// outside is ignored as if the tag were absent.
 bool IsExifCameraLength(double value);
-inline constexpr double kMaxExifCameraLength = 10000.0;
 
 // The camera of a photo whose stored pixel grid is imageWidth x imageHeight, from its EXIF:
 // - the focal length must be usable (IsExifCameraLength), else the source is None;
