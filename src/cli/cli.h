@@ -30,6 +30,7 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   points list IN.csv
 //   points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z] IN.csv OUT.csv
 //   print SHOT.txt OUT.pdf
+//   snap IMAGE X,Y [--radius PX]
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -56,6 +57,9 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // are UTF-8, each CR LF written as one newline; messages go to `err`.
 // print opens SHOT.txt as 撮影情報ﾌｧｲﾙを開く does and prints its page, as 印刷 prints it with the
 // line settings of `registry` (the defaults without one), into OUT.pdf through `printer`.
+// snap decodes IMAGE through `images` and prints "imageX,imageY,subX,subY" for the round target
+// centred within --radius image pixels (default 12) of the centre of pixel X,Y; none found: the
+// message on `err` and kCliRefused.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo
 // @param registry  the per-user settings ccd --register writes and print reads; null:

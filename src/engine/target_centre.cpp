@@ -22,6 +22,12 @@ constexpr double kSameCentre = 1.5;
 constexpr double kPartRadiusStep = 1.3;
 // Directions in which the ground around a part is measured on its own.
 constexpr int kSectors = 8;
+// Concentric parts whose radii differ by this factor tell the slant of the target apart.
+constexpr double kSlantFitRadiusRatio = 1.5;
+// The slant moves an outline's centre by about r^2 / f tan(slant) (r and the focal length f in
+// pixels): below this radius that stays within a few hundredths of a pixel, less than the fit
+// would add in noise, so smaller targets keep the plain average.
+constexpr double kSlantFitMinRadius = 20.0;
 // Coverage below this share, or above one minus it, counts as none or full: the noise of the
 // ground and of the part then adds nothing, and the mapping stays symmetric about one half.
 constexpr double kDeadZone = 0.1;
@@ -642,6 +648,55 @@ struct Target {
   }
 };
 
+// The centre of one round part of a target and its radius (pixels).
+struct PartMeasure {
+  double x = 0.0;
+  double y = 0.0;
+  double radius = 0.0;
+};
+
+// The target's centre from the centres of its round parts. A circle seen at a slant shows as an
+// ellipse whose centre lies off the projected centre of the circle by an amount that grows with
+// the square of its size, so concentric parts of clearly different sizes are fitted as
+// c = c0 + k * r^2 (least squares, weighted by r, as larger outlines are measured more exactly)
+// and c0 is the centre. Otherwise (small targets, or parts of about one size) the parts' centres
+// are averaged, weighted by r.
+void CombineParts(const std::vector<PartMeasure>& parts, double* x, double* y) {
+  double smallest = parts.front().radius;
+  double largest = parts.front().radius;
+  for (const PartMeasure& part : parts) {
+    smallest = std::min(smallest, part.radius);
+    largest = std::max(largest, part.radius);
+  }
+  double sw = 0.0;
+  double ss = 0.0;
+  double sss = 0.0;
+  double sx = 0.0;
+  double sy = 0.0;
+  double ssx = 0.0;
+  double ssy = 0.0;
+  for (const PartMeasure& part : parts) {
+    const double w = part.radius;
+    const double r2 = part.radius * part.radius;
+    sw += w;
+    ss += w * r2;
+    sss += w * r2 * r2;
+    sx += w * part.x;
+    sy += w * part.y;
+    ssx += w * r2 * part.x;
+    ssy += w * r2 * part.y;
+  }
+  const double det = sw * sss - ss * ss;
+  if (largest >= kSlantFitMinRadius && largest >= kSlantFitRadiusRatio * smallest &&
+      det > 1e-9 * sw * sss) {
+    *x = (sss * sx - ss * ssx) / det;
+    *y = (sss * sy - ss * ssy) / det;
+    return;
+  }
+  *x = sx / sw;
+  *y = sy / sw;
+}
+
 double LevelAt(double low, double high, int k, int levels) {
   return low + (high - low) * k / (levels + 1.0);
 }
@@ -769,10 +824,7 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
     if (p.radius != q.radius) return p.radius < q.radius;
     return p.level < q.level;
   });
-  double sumWeight = 0.0;
-  double sumX = 0.0;
-  double sumY = 0.0;
-  double largest = 0.0;
+  std::vector<PartMeasure> parts;
   std::size_t first = 0;
   while (first < candidates.size()) {
     std::size_t last = first + 1;
@@ -787,28 +839,26 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
     });
     const Candidate& middle = part[part.size() / 2];
     regions.Label(window, LevelAt(low, high, middle.level, options.levels));
-    double x = 0.0;
-    double y = 0.0;
-    if (PartCentre(window, regions, middle.component, options.minContrast, &x, &y)) {
-      const double weight = middle.radius;
-      sumWeight += weight;
-      sumX += weight * x;
-      sumY += weight * y;
-      largest = std::max(largest, 2.0 * middle.radius);
+    PartMeasure measure;
+    measure.radius = middle.radius;
+    if (PartCentre(
+            window, regions, middle.component, options.minContrast, &measure.x, &measure.y)) {
+      parts.push_back(measure);
     }
     first = last;
   }
-  if (!(sumWeight > 0.0)) {
+  if (parts.empty()) {
     return found;
   }
-  found.subX = sumX / sumWeight;
-  found.subY = sumY / sumWeight;
+  CombineParts(parts, &found.subX, &found.subY);
+  for (const PartMeasure& part : parts) {
+    found.diameter = std::max(found.diameter, 2.0 * part.radius);
+  }
   if (std::hypot(found.subX - clickX, found.subY - clickY) > radius) {
     return found;
   }
   found.imageX = static_cast<int>(std::floor(found.subX + 0.5));
   found.imageY = static_cast<int>(std::floor(found.subY + 0.5));
-  found.diameter = largest;
   found.result = TargetSearchResult::kFound;
   return found;
 }
