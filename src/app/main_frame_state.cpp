@@ -24,6 +24,10 @@ namespace {
 // dialogs start.
 constexpr AxisSettings kAxisAheadOfCamera = {0.0, 0.0, -15.0, 1.0, 1.0, 1.0};
 
+// Where ターゲット吸着 is kept between runs.
+constexpr char kSnapSection[] = "SNAP";
+constexpr char kSnapKey[] = "Enabled";
+
 // Name of the file at `path`: everything after the last "/" or "\".
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -64,6 +68,7 @@ CMainFrameState::CMainFrameState(const MainFramePorts& ports)
   store_->AttachEngine(engine_.get());
   if (ports_.registry != nullptr) {
     lineSettings = LoadLineSettings(*ports_.registry);
+    snapToTargets = ports_.registry->ReadString(kSnapSection, kSnapKey, "1") != "0";
   }
 }
 
@@ -342,6 +347,9 @@ CommandState CMainFrameState::QueryCommand(int id) const {
     case kCmdAutoActivate:
       state = {true, switches.autoActivate};
       break;
+    case kCmdTargetSnap:
+      state = {true, snapToTargets};
+      break;
     case kCmdAppAbout:
     case kCmdAppExit:
     case kCmdFilePrintSetup:
@@ -441,6 +449,12 @@ bool CMainFrameState::OnCommand(int id) {
       break;
     case kCmdAutoActivate:
       switches.autoActivate = !switches.autoActivate;
+      break;
+    case kCmdTargetSnap:
+      snapToTargets = !snapToTargets;
+      if (ports_.registry != nullptr) {
+        ports_.registry->WriteString(kSnapSection, kSnapKey, snapToTargets ? "1" : "0");
+      }
       break;
     case kCmdCameraSpec:
       OnCameraSpecification();
