@@ -29,8 +29,8 @@ class PhotoWindowPort {
     return false;
   }
 
-  // Shows `text` (UTF-8) in the main frame's status bar for a few seconds; the default shows
-  // nothing.
+  // Shows `text` (UTF-8) in the main frame's status bar for a few seconds ("" clears it); the
+  // default shows nothing.
   virtual void ShowStatusText(const std::string& text) { (void)text; }
 };
 

@@ -184,6 +184,8 @@ void Regions::ConnectRows(int y) {
 }
 
 void Regions::Label(const Window& window, double level) {
+  // Greys are whole numbers: below `level` is below its ceiling.
+  const int threshold = static_cast<int>(std::ceil(level));
   runs_.clear();
   rowStart_.assign(static_cast<std::size_t>(window.height) + 1, 0);
   for (int y = 0; y < window.height; ++y) {
@@ -191,10 +193,12 @@ void Regions::Label(const Window& window, double level) {
     const std::uint8_t* row = window.grey.data() + static_cast<std::size_t>(y) * window.width;
     int x = 0;
     while (x < window.width) {
-      const bool dark = row[x] < level;
+      const bool dark = row[x] < threshold;
       const int start = x;
-      while (x < window.width && (row[x] < level) == dark) {
-        ++x;
+      if (dark) {
+        while (x < window.width && row[x] < threshold) ++x;
+      } else {
+        while (x < window.width && row[x] >= threshold) ++x;
       }
       Run run;
       run.y = y;
@@ -368,8 +372,10 @@ bool IsRound(const Regions& regions, int id, const Ellipse& e) {
   return area >= 0.96 * spans;
 }
 
-Window CutWindow(const LuminanceView& image, double clickX, double clickY, double reach) {
-  Window window;
+// Copies the window of `image` within `reach` of the click into *target, reusing its storage.
+void CutWindow(
+    const LuminanceView& image, double clickX, double clickY, double reach, Window* target) {
+  Window& window = *target;
   const int left = std::max(0, static_cast<int>(std::floor(clickX - reach)));
   const int top = std::max(0, static_cast<int>(std::floor(clickY - reach)));
   const int right = std::min(image.width, static_cast<int>(std::ceil(clickX + reach)) + 1);
@@ -390,7 +396,6 @@ Window CutWindow(const LuminanceView& image, double clickX, double clickY, doubl
               from + window.width,
               window.grey.begin() + static_cast<std::ptrdiff_t>(y) * window.width);
   }
-  return window;
 }
 
 // Darkest and brightest grey of the window, each over 3 x 3 pixels so that single noisy pixels
@@ -424,6 +429,14 @@ void GreyRange(const Window& window, double* low, double* high) {
   }
   *low = lowest / 9.0;
   *high = highest / 9.0;
+}
+
+// The octant (0 .. kSectors - 1) of direction (dx, dy).
+int SectorOf(double dx, double dy) {
+  const bool right = dx >= 0.0;
+  const bool down = dy >= 0.0;
+  const bool steep = std::fabs(dy) > std::fabs(dx);
+  return (right ? 0 : 4) + (down == right ? 0 : 2) + (steep == (down == right) ? 1 : 0);
 }
 
 // Median of a grey histogram with `count` entries.
@@ -524,12 +537,7 @@ bool PartCentre(
         ++partCount;
       }
       if (c == id || (near[at] && c == part.parent)) {
-        const double angle = std::atan2(yy + top + 0.5 - roughY, xx + left + 0.5 - roughX);
-        const int sector =
-            std::clamp(static_cast<int>(std::floor((angle + 3.141592653589) /
-                                                   (2.0 * 3.141592653589) * kSectors)),
-                       0,
-                       kSectors - 1);
+        const int sector = SectorOf(xx + left + 0.5 - roughX, yy + top + 0.5 - roughY);
         sectorOf[at] = sector;
         if (c != id) {
           ++groundGrey[static_cast<std::size_t>(sector)][g[xx]];
@@ -564,11 +572,7 @@ bool PartCentre(
       if (near[at] || label[at] != part.parent) {
         continue;
       }
-      const double angle = std::atan2(yy + top + 0.5 - roughY, xx + left + 0.5 - roughX);
-      const int sector = std::clamp(static_cast<int>(std::floor((angle + 3.141592653589) /
-                                                                (2.0 * 3.141592653589) * kSectors)),
-                                    0,
-                                    kSectors - 1);
+      const int sector = SectorOf(xx + left + 0.5 - roughX, yy + top + 0.5 - roughY);
       sectorOf[at] = sector;
       ++outerGrey[static_cast<std::size_t>(sector)][g[xx]];
       ++outerCount[static_cast<std::size_t>(sector)];
@@ -701,6 +705,68 @@ double LevelAt(double low, double high, int k, int levels) {
   return low + (high - low) * k / (levels + 1.0);
 }
 
+// What FindLevelCandidates needs to know of the search.
+struct LevelSearch {
+  const Window* window;
+  double low;  // darkest and brightest grey of the window
+  double high;
+  int levels;
+  double clickX;  // image positions
+  double clickY;
+  double radius;
+  TargetSearchOptions options;
+};
+
+// The regions of one threshold and the round ones among them.
+struct Level {
+  Regions regions;
+  std::vector<Candidate> candidates;
+};
+
+// Work storage of one search.
+struct Workspace {
+  Window window;
+  Level level;
+};
+
+// Labels the window at threshold k (1 .. levels) and keeps the filled regions that are round, lie
+// wholly inside the picture and have their centre near the click.
+void FindLevelCandidates(const LevelSearch& search, int k, Level* level) {
+  const Window& window = *search.window;
+  level->regions.Label(window, LevelAt(search.low, search.high, k, search.levels));
+  level->candidates.clear();
+  const double minRadius = 0.5 * search.options.minDiameter;
+  const double maxRadius = 0.5 * search.options.maxDiameter;
+  const std::vector<Component>& components = level->regions.components();
+  for (int id = 0; id < static_cast<int>(components.size()); ++id) {
+    const Component& c = components[static_cast<std::size_t>(id)];
+    if (c.touchesBorder || c.filled.area < 3.14 * minRadius * minRadius ||
+        c.filled.area > 3.15 * maxRadius * maxRadius) {
+      continue;
+    }
+    // Two pixels of clearance from the picture's edge, where a cut target could pass.
+    if ((window.leftIsEdge && c.minX < 2) || (window.topIsEdge && c.minY < 2) ||
+        (window.rightIsEdge && c.maxX > window.width - 3) ||
+        (window.bottomIsEdge && c.maxY > window.height - 3)) {
+      continue;
+    }
+    Ellipse e;
+    if (!EllipseOf(c.filled, &e)) {
+      continue;
+    }
+    const double x = e.cx + window.x0;
+    const double y = e.cy + window.y0;
+    if (std::hypot(x - search.clickX, y - search.clickY) > search.radius + 2.0) {
+      continue;
+    }
+    const double r = std::sqrt(e.a * e.b);
+    if (r < minRadius || r > maxRadius || !IsRound(level->regions, id, e)) {
+      continue;
+    }
+    level->candidates.push_back({k, c.dark, id, x, y, r});
+  }
+}
+
 }  // namespace
 
 void LuminanceFromRgb32(const std::uint32_t* pixels, int count, std::uint8_t* out) {
@@ -728,7 +794,10 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
   // Beyond this the window would only add work: no target is larger than the picture.
   const double reach = std::min(radius, static_cast<double>(std::max(image.width, image.height))) +
                        0.5 * options.maxDiameter + kBand;
-  const Window window = CutWindow(image, clickX, clickY, reach);
+  // The work storage stays with the thread between calls: a snap then touches no fresh memory.
+  thread_local Workspace workspace;
+  Window& window = workspace.window;
+  CutWindow(image, clickX, clickY, reach, &window);
   double low = 0.0;
   double high = 0.0;
   GreyRange(window, &low, &high);
@@ -738,42 +807,17 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
   }
 
   // Round regions at every threshold, gathered by centre.
+  const int levels = std::max(1, options.levels);
+  const LevelSearch search{&window, low, high, levels, clickX, clickY, radius, options};
+  Level& level = workspace.level;
   std::vector<Target> targets;
-  Regions regions;
-  const double minRadius = 0.5 * options.minDiameter;
-  const double maxRadius = 0.5 * options.maxDiameter;
-  for (int k = 1; k <= options.levels; ++k) {
-    regions.Label(window, LevelAt(low, high, k, options.levels));
-    const std::vector<Component>& components = regions.components();
-    for (int id = 0; id < static_cast<int>(components.size()); ++id) {
-      const Component& c = components[static_cast<std::size_t>(id)];
-      if (c.touchesBorder || c.filled.area < 3.14 * minRadius * minRadius ||
-          c.filled.area > 3.15 * maxRadius * maxRadius) {
-        continue;
-      }
-      // Two pixels of clearance from the picture's edge, where a cut target could pass.
-      if ((window.leftIsEdge && c.minX < 2) || (window.topIsEdge && c.minY < 2) ||
-          (window.rightIsEdge && c.maxX > window.width - 3) ||
-          (window.bottomIsEdge && c.maxY > window.height - 3)) {
-        continue;
-      }
-      Ellipse e;
-      if (!EllipseOf(c.filled, &e)) {
-        continue;
-      }
-      const double x = e.cx + window.x0;
-      const double y = e.cy + window.y0;
-      if (std::hypot(x - clickX, y - clickY) > radius + 2.0) {
-        continue;
-      }
-      const double r = std::sqrt(e.a * e.b);
-      if (r < minRadius || r > maxRadius || !IsRound(regions, id, e)) {
-        continue;
-      }
-      const Candidate candidate{k, c.dark, id, x, y, r};
+  for (int k = 1; k <= levels; ++k) {
+    FindLevelCandidates(search, k, &level);
+    for (const Candidate& candidate : level.candidates) {
       Target* home = nullptr;
       for (Target& target : targets) {
-        if (std::hypot(target.X() - x, target.Y() - y) <= std::max(kSameCentre, 0.1 * r)) {
+        if (std::hypot(target.X() - candidate.x, target.Y() - candidate.y) <=
+            std::max(kSameCentre, 0.1 * candidate.radius)) {
           home = &target;
           break;
         }
@@ -782,8 +826,8 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
         targets.emplace_back();
         home = &targets.back();
       }
-      home->sumX += x;
-      home->sumY += y;
+      home->sumX += candidate.x;
+      home->sumY += candidate.y;
       home->candidates.push_back(candidate);
     }
   }
@@ -838,7 +882,9 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
       return p.level < q.level;
     });
     const Candidate& middle = part[part.size() / 2];
-    regions.Label(window, LevelAt(low, high, middle.level, options.levels));
+    // Labelled again at the part's threshold: keeping every threshold's regions would cost more.
+    level.regions.Label(window, LevelAt(low, high, middle.level, levels));
+    const Regions& regions = level.regions;
     PartMeasure measure;
     measure.radius = middle.radius;
     if (PartCentre(

@@ -52,7 +52,7 @@ struct TargetSearchOptions {
   double minDiameter = 5.0;    // pixels; smaller blobs are noise
   double maxDiameter = 124.0;  // pixels; the search window reaches this far beyond the radius
   int minContrast = 32;        // grey levels between a target and its ground
-  int levels = 16;             // thresholds tried between the darkest and brightest grey
+  int levels = 12;             // thresholds tried between the darkest and brightest grey
   int minStableLevels = 3;     // thresholds at which a target must show as a round shape
   // A second target is a rival when its strength is at least this share of the strongest.
   double rivalShare = 0.4;

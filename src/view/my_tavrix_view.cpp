@@ -181,8 +181,12 @@ void CMyTavrixView::OnLButtonDown(int clientX, int clientY, bool maySnap) {
     messages_->ShowMessage("有効な画像範囲ではありません。！");
     return;
   }
-  if (maySnap && frame_->snapToTargets) {
-    SnapPickToTarget(clientX, clientY);
+  if (frame_->snapToTargets) {
+    if (maySnap) {
+      SnapPickToTarget(clientX, clientY);
+    } else if (window_ != nullptr) {
+      window_->ShowStatusText("");  // a pixel set by hand: no earlier snap message stays
+    }
   }
   ForwardPick();
 }

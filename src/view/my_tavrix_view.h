@@ -98,7 +98,7 @@ class CMyTavrixView final {
   // otherwise the frame's DispatchPick gets it. While the frame's snapToTargets is on and
   // `maySnap` (Shift is not held), the pixel first moves to the centre of the round target
   // within kSnapWindowRadius window pixels of the click, and the status bar tells the move or
-  // that no target was found.
+  // that no target was found; with Shift held the status bar is cleared.
   void OnLButtonDown(int clientX, int clientY, bool maySnap = true);
 
   // Moves the pick position by one pixel and forwards it like a click, without the range check.

@@ -116,6 +116,7 @@ TEST(MyTavrixViewPick, ClickSnapsToATargetUnlessShiftHeldOrSwitchedOff) {
                                       "PONT:pick:A.jpg:200,150"}));
   EXPECT_EQ(window->statusTexts,
             (std::vector<std::string>{"ターゲット中心に合わせました (0, 1)",
+                                      "",
                                       "ターゲットが見つかりません"}));
   EXPECT_FALSE(photo.shell.state->QueryCommand(kCmdTargetSnap).checked);
   EXPECT_EQ(photo.shell.registry.ReadString("SNAP", "Enabled", ""), "0");
