@@ -15,6 +15,8 @@ constexpr int kBand = 5;
 constexpr int kOuterBand = 11;
 // A part must stand out from its ground by this many times the ground's own spread.
 constexpr double kContrastOverSpread = 4.0;
+// At most this share of the ground beyond the band may lie on the part's side of the threshold.
+constexpr double kForeignShare = 0.25;
 // Candidates of one target have centres this close (pixels), or closer by a tenth of their
 // radius for large ones.
 constexpr double kSameCentre = 1.5;
@@ -453,9 +455,15 @@ double MedianOf(const std::array<int, 256>& histogram, int count) {
 
 // The centre of one round part (component `id` of `regions`): the centroid of its coverage over
 // the part, its holes and a band of its ground. Returns false when the part does not stand out
-// from its ground by `minContrast`.
-bool PartCentre(
-    const Window& window, const Regions& regions, int id, int minContrast, double* x, double* y) {
+// from its ground by `minContrast`. *interrupted tells that the ground does not go on beyond the
+// band: right for the hole of a ring, wrong for a target's outermost part.
+bool PartCentre(const Window& window,
+                const Regions& regions,
+                int id,
+                int minContrast,
+                double* x,
+                double* y,
+                bool* interrupted) {
   const std::vector<Component>& components = regions.components();
   const Component& part = components[static_cast<std::size_t>(id)];
   const int w = window.width;
@@ -565,11 +573,20 @@ bool PartCentre(
   // of a texture stands out from its ground no more than the texture itself varies.
   std::vector<std::array<int, 256>> outerGrey(kSectors);
   std::array<int, kSectors> outerCount{};
+  int beyondBand = 0;
+  int partSideBeyondBand = 0;
   for (int yy = 0; yy < boxHeight; ++yy) {
     const std::uint8_t* g = window.grey.data() + static_cast<std::size_t>(yy + top) * w + left;
     for (int xx = 0; xx < boxWidth; ++xx) {
       const std::size_t at = static_cast<std::size_t>(yy) * boxWidth + xx;
-      if (near[at] || label[at] != part.parent) {
+      if (near[at]) {
+        continue;
+      }
+      ++beyondBand;
+      if (components[static_cast<std::size_t>(label[at])].dark == part.dark) {
+        ++partSideBeyondBand;
+      }
+      if (label[at] != part.parent) {
         continue;
       }
       const int sector = SectorOf(xx + left + 0.5 - roughX, yy + top + 0.5 - roughY);
@@ -578,6 +595,9 @@ bool PartCentre(
       ++outerCount[static_cast<std::size_t>(sector)];
     }
   }
+  // A target lies on its ground: beyond the band the part's own side of the threshold is rare.
+  // The loop of a 9 is round too, but the paper shows again just beyond the stroke around it.
+  *interrupted = partSideBeyondBand > kForeignShare * beyondBand;
   std::array<double, kSectors> outerMedian{};
   int outerTotal = 0;
   for (int sector = 0; sector < kSectors; ++sector) {
@@ -657,6 +677,7 @@ struct PartMeasure {
   double x = 0.0;
   double y = 0.0;
   double radius = 0.0;
+  bool interrupted = false;  // its ground does not go on around it (see PartCentre)
 };
 
 // The target's centre from the centres of its round parts. A circle seen at a slant shows as an
@@ -887,13 +908,23 @@ TargetCentre FindTargetCentre(const LuminanceView& image,
     const Regions& regions = level.regions;
     PartMeasure measure;
     measure.radius = middle.radius;
-    if (PartCentre(
-            window, regions, middle.component, options.minContrast, &measure.x, &measure.y)) {
+    if (PartCentre(window,
+                   regions,
+                   middle.component,
+                   options.minContrast,
+                   &measure.x,
+                   &measure.y,
+                   &measure.interrupted)) {
       parts.push_back(measure);
     }
     first = last;
   }
-  if (parts.empty()) {
+  // The outermost part must lie on a ground of its own; inner parts lie on the next part out.
+  const auto outermost =
+      std::max_element(parts.begin(), parts.end(), [](const PartMeasure& p, const PartMeasure& q) {
+        return p.radius < q.radius;
+      });
+  if (parts.empty() || outermost->interrupted) {
     return found;
   }
   CombineParts(parts, &found.subX, &found.subY);

@@ -70,8 +70,9 @@ struct TargetSearchOptions {
 // minStableLevels thresholds. Each round part of the chosen target is then measured by the
 // centroid of its coverage (grey level scaled between the part and its ground, clamped to
 // 0 .. 1, holes counted full) over the part and a band around it, and the parts' centres are
-// averaged by their size. The call allocates its work storage and touches only the window
-// around the click (about 2 * (radius + maxDiameter / 2) pixels square).
+// averaged by their size (fitted for the slant where they differ in size). The call reads only
+// the window around the click (about 2 * (radius + maxDiameter / 2) pixels square) and keeps its
+// work storage per thread for the next call.
 // @param image   the picture; not kept
 // @param clickX  the click in image positions
 // @param clickY

@@ -189,6 +189,13 @@ TEST(FindTargetCentre, NoTargetOnSquaresOrEmptyTexture) {
   }
   EXPECT_EQ(FindTargetCentre(squares.View(), 61.0, 59.0, kRadius).result,
             TargetSearchResult::kNoTarget);
+  // A 9 painted beside a target: its loop is a round bright hole, but its stroke is no ring.
+  LuminanceImage nine = DrawTargets(120, 120, 230.0, {{60.3, 50.6, 8.0, 4.5, 20.0}});
+  for (int j = 51; j < 75; ++j) {
+    for (int i = 64; i < 68; ++i) nine.bytes[static_cast<std::size_t>(j) * 120 + i] = 20;
+  }
+  EXPECT_EQ(FindTargetCentre(nine.View(), 60.0, 51.0, kRadius).result,
+            TargetSearchResult::kNoTarget);
   int found = 0;
   int tried = 0;
   for (unsigned seed = 1; seed <= 3; ++seed) {
