@@ -75,13 +75,18 @@ TEST_P(SampleSnapClicks, ClicksUpToSixPixelsOffSnapToTheTruePixel) {
     TruePosition(station, target, &x, &y);
     const int trueX = static_cast<int>(std::floor(x + 0.5));
     const int trueY = static_cast<int>(std::floor(y + 0.5));
-    // The centre, four directions at 3 pixels and eight at 6 pixels, clicked at ０．４倍.
-    for (int ring = 0; ring <= 2; ++ring) {
-      const int directions = ring == 0 ? 1 : 4 * ring;
-      for (int direction = 0; direction < directions; ++direction) {
-        const double angle = direction * 2.0 * 3.141592653589 / directions + ring * 0.3;
-        const double clickX = x + 3.0 * ring * std::cos(angle);
-        const double clickY = y + 3.0 * ring * std::sin(angle);
+    // Clicked at ０．４倍: on the centre, in four directions 3 image pixels off, in eight 6 image
+    // pixels off, and in four 6 window pixels (15 image pixels) off.
+    struct Ring {
+      double distance;
+      int directions;
+    };
+    constexpr Ring kRings[] = {{0.0, 1}, {3.0, 4}, {6.0, 8}, {6.0 / kZoom, 4}};
+    for (const Ring& ring : kRings) {
+      for (int direction = 0; direction < ring.directions; ++direction) {
+        const double angle = direction * 2.0 * 3.141592653589 / ring.directions + ring.distance;
+        const double clickX = x + ring.distance * std::cos(angle);
+        const double clickY = y + ring.distance * std::sin(angle);
         const TargetCentre found = SnapClickToTarget(Photo(s).View(), clickX, clickY, kZoom);
         ++tried;
         SCOPED_TRACE(Format("No. %i click %.1f,%.1f", target.number, clickX, clickY));
