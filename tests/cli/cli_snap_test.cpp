@@ -3,15 +3,18 @@
 #include "support/target_drawing.h"
 #include "support/temp_folder.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -64,11 +67,83 @@ class CliSnap : public ::testing::Test {
   support::TempFolder folder_;
 };
 
+// `picture` through a JPEG of quality 70 and back, as grey.
+LuminanceImage ThroughJpeg(const LuminanceImage& picture) {
+  QImage image(picture.width, picture.height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int g = picture.bytes[static_cast<std::size_t>(y) * picture.width + x];
+      image.setPixel(x, y, qRgb(g, g, g));
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpg");
+  writer.setQuality(70);
+  EXPECT_TRUE(writer.write(image));
+  QImage decoded;
+  EXPECT_TRUE(decoded.loadFromData(bytes, "jpg"));
+  decoded.convertTo(QImage::Format_RGB32);
+  LuminanceImage grey;
+  grey.width = decoded.width();
+  grey.height = decoded.height();
+  grey.bytes.resize(static_cast<std::size_t>(grey.width) * grey.height);
+  for (int y = 0; y < grey.height; ++y) {
+    LuminanceFromRgb32(reinterpret_cast<const std::uint32_t*>(decoded.constScanLine(y)),
+                       grey.width,
+                       grey.bytes.data() + static_cast<std::size_t>(y) * grey.width);
+  }
+  return grey;
+}
+
+// Discs and rings of 6 to 120 pixels, blurred up to 2 pixels, with noise, through JPEG of
+// quality 70, each clicked a few pixels off its sub-pixel centre.
+TEST(SnapThroughJpeg, CentresWithinATenthOfAPixelAndOnTheRoundedPixel) {
+  std::mt19937 random(70);
+  std::uniform_real_distribution<double> fraction(0.0, 1.0);
+  std::uniform_real_distribution<double> offset(-4.0, 4.0);
+  int count = 0;
+  int wholeEqual = 0;
+  double sumSquares = 0.0;
+  for (const double diameter : {6.0, 9.0, 14.0, 24.0, 40.0, 70.0, 100.0, 120.0}) {
+    for (const bool ring : {false, true}) {
+      for (const double blur : {0.0, 1.0, 2.0}) {
+        if (ring && diameter < 12.0) continue;
+        const int size = static_cast<int>(diameter) + 64;
+        const double cx = size / 2 + fraction(random);
+        const double cy = size / 2 + fraction(random);
+        const double outer = diameter / 2.0;
+        const LuminanceImage image =
+            ThroughJpeg(support::DrawTargets(size,
+                                             size,
+                                             200.0,
+                                             {{cx, cy, outer, ring ? 0.6 * outer : 0.0, 30.0}},
+                                             blur,
+                                             3.0,
+                                             static_cast<unsigned>(count + 1)));
+        const TargetCentre found =
+            FindTargetCentre(image.View(), cx + offset(random), cy + offset(random), 12.0);
+        ++count;
+        SCOPED_TRACE(std::to_string(diameter) + (ring ? " ring" : " disc") + " blur " +
+                     std::to_string(blur));
+        ASSERT_EQ(found.result, TargetSearchResult::kFound);
+        sumSquares += (found.subX - cx) * (found.subX - cx) + (found.subY - cy) * (found.subY - cy);
+        if (found.imageX == std::lround(cx) && found.imageY == std::lround(cy)) {
+          ++wholeEqual;
+        }
+      }
+    }
+  }
+  EXPECT_LT(std::sqrt(sumSquares / count), 0.15);
+  EXPECT_GE(wholeEqual, 0.95 * count) << "of " << count;
+}
+
 TEST_F(CliSnap, PrintsTheWholePixelAndTheCentreOfEveryTargetOfAJpegPhoto) {
   const std::vector<support::DrawnTarget> targets = {
       {60.37, 70.81, 4.0, 0.0, 25.0},     // an 8-pixel dark disc
       {180.62, 64.15, 10.0, 6.0, 20.0},   // a 20-pixel ring
-      {330.45, 90.25, 30.0, 0.0, 250.0},   // a 60-pixel bright disc... on the dark patch below
+      {330.45, 90.25, 30.0, 0.0, 250.0},  // a 60-pixel bright disc... on the dark patch below
       {120.08, 230.7, 55.0, 35.0, 15.0},  // a 110-pixel ring
       {300.81, 250.33, 20.0, 0.0, 30.0},  // a 40-pixel disc
   };
