@@ -2,6 +2,8 @@
 
 #include "text/format.h"
 
+#include <algorithm>
+
 namespace tavrix {
 
 TargetCentre SnapClickToTarget(const LuminanceView& photo,
@@ -11,7 +13,8 @@ TargetCentre SnapClickToTarget(const LuminanceView& photo,
   if (!(zoom > 0.0)) {
     return TargetCentre();
   }
-  return FindTargetCentre(photo, imageX, imageY, kSnapWindowRadius / zoom);
+  return FindTargetCentre(
+      photo, imageX, imageY, std::min(kSnapWindowRadius / zoom, kSnapMaxImageRadius));
 }
 
 std::string TargetSnappedText(int dx, int dy) {

@@ -8,10 +8,15 @@ namespace tavrix {
 
 // Search radius of a snapping click in window pixels, whatever the zoom.
 inline constexpr double kSnapWindowRadius = 12.0;
+// ... but never more image pixels than this: at the smallest zooms the search window would
+// otherwise grow past what one click may cost, and a target (at most 120 pixels across) whose
+// centre lies farther off is not the one clicked.
+inline constexpr double kSnapMaxImageRadius = 60.0;
 
 // Snaps a click at image position (imageX, imageY) (pixel (i, j) covers i <= x < i + 1) on a
 // photo shown at `zoom` window pixels per image pixel: the target centre whose centre lies
-// within kSnapWindowRadius window pixels of the click.
+// within kSnapWindowRadius window pixels (at most kSnapMaxImageRadius image pixels) of the
+// click.
 TargetCentre SnapClickToTarget(const LuminanceView& photo,
                                double imageX,
                                double imageY,
