@@ -116,6 +116,44 @@ TEST(FindTargetCentre, ConcentricRingDiscAndDotCountAsOneTarget) {
   }
 }
 
+// A disc seen at a slant is an ellipse; down to half as wide as long it is still a target.
+TEST(FindTargetCentre, EllipsesOfSlantedDiscs) {
+  struct Case {
+    double ratio;  // minor over major axis
+    double major;  // semi-axis, pixels
+    double angle;  // of the major axis, radians
+  };
+  const Case cases[] = {{0.5, 5.0, 0.5}, {0.6, 15.0, 0.0}, {0.8, 50.0, 1.2}, {0.5, 55.0, 2.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.major);
+    const double cx = 100.37;
+    const double cy = 99.62;
+    LuminanceImage image;
+    image.width = 200;
+    image.height = 200;
+    image.bytes.assign(200 * 200, 210);
+    const double minor = c.ratio * c.major;
+    for (int j = 0; j < 200; ++j) {
+      for (int i = 0; i < 200; ++i) {
+        int inside = 0;
+        for (int s = 0; s < 64; ++s) {
+          const double x = i + (s % 8 + 0.5) / 8.0 - cx;
+          const double y = j + (s / 8 + 0.5) / 8.0 - cy;
+          const double u = x * std::cos(c.angle) + y * std::sin(c.angle);
+          const double v = -x * std::sin(c.angle) + y * std::cos(c.angle);
+          inside += u * u / (c.major * c.major) + v * v / (minor * minor) < 1.0 ? 1 : 0;
+        }
+        image.bytes[static_cast<std::size_t>(j) * 200 + i] =
+            static_cast<std::uint8_t>(std::lround(210.0 - 180.0 * inside / 64.0));
+      }
+    }
+    const TargetCentre found = FindTargetCentre(image.View(), cx + 2.0, cy - 1.0, kRadius);
+    ASSERT_EQ(found.result, TargetSearchResult::kFound);
+    EXPECT_NEAR(found.subX, cx, 0.05);
+    EXPECT_NEAR(found.subY, cy, 0.05);
+  }
+}
+
 TEST(FindTargetCentre, TargetOnTexturedGroundBesideANeighbour) {
   LuminanceImage image = support::DrawTexture(240, 200, 150.0, 40.0, 7);
   // A second target whose centre lies beyond the search radius but whose disc reaches into it.
