@@ -55,6 +55,7 @@ inline constexpr int kCmdShowPhotoCentre = 32812;     // 写真中心表示
 inline constexpr int kCmdDxfSettings = 32813;         // DXF形式の変換設定
 inline constexpr int kCmdSurveyClose = 32814;         // 測量結果を閉じる
 inline constexpr int kCmdShowResiduals = 32820;       // 残差表示
+inline constexpr int kCmdTargetSnap = 32821;          // ターゲット吸着
 
 // Pseudo entries of a menu definition.
 inline constexpr int kMenuSeparator = 0;

@@ -26,6 +26,10 @@ namespace {
 // dialogs start.
 constexpr AxisSettings kAxisAheadOfCamera = {0.0, 0.0, -15.0, 1.0, 1.0, 1.0};
 
+// Where ターゲット吸着 is kept between runs.
+constexpr char kSnapSection[] = "SNAP";
+constexpr char kSnapKey[] = "Enabled";
+
 // Name of the file at `path`: everything after the last "/" or "\".
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -68,6 +72,7 @@ CMainFrameState::CMainFrameState(const MainFramePorts& ports)
   undo_->SetChangedListener([this] { ports_.frame->UpdateCommandStates(); });
   if (ports_.registry != nullptr) {
     lineSettings = LoadLineSettings(*ports_.registry);
+    snapToTargets = ports_.registry->ReadString(kSnapSection, kSnapKey, "1") != "0";
   }
 }
 
@@ -353,6 +358,9 @@ CommandState CMainFrameState::QueryCommand(int id) const {
     case kCmdEditRedo:
       state.enabled = undo_->CanRedo();
       break;
+    case kCmdTargetSnap:
+      state = {true, snapToTargets};
+      break;
     case kCmdAppAbout:
     case kCmdAppExit:
     case kCmdFilePrintSetup:
@@ -458,6 +466,12 @@ bool CMainFrameState::OnCommand(int id) {
       break;
     case kCmdEditRedo:
       OnRedo();
+      break;
+    case kCmdTargetSnap:
+      snapToTargets = !snapToTargets;
+      if (ports_.registry != nullptr) {
+        ports_.registry->WriteString(kSnapSection, kSnapKey, snapToTargets ? "1" : "0");
+      }
       break;
     case kCmdCameraSpec:
       OnCameraSpecification();

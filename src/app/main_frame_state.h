@@ -73,6 +73,10 @@ class CMainFrameState final {
   // The pens of the overlay layers, read at construction, changed by 線種設定.
   LineSettings lineSettings;
 
+  // ターゲット吸着: a left click on a photo first moves to the centre of the round target near
+  // it. On by default; kept in the registry section "SNAP", key "Enabled" ("1" or "0").
+  bool snapToTargets = true;
+
   // ---- Tool dialogs ----
 
   // Registers the tool dialog of `kind` (not owned; outlives the state or is unregistered with

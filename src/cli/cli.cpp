@@ -6,6 +6,7 @@
 #include "engine/orientation.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
+#include "engine/target_centre.h"
 #include "files/atomic_file.h"
 #include "files/dxf_writer.h"
 #include "files/exif_camera.h"
@@ -32,6 +33,7 @@
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
 #include "view/print_page.h"
+#include "view/target_snap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +104,11 @@ constexpr char kUsage[] =
     "  camera IMAGE\n"
     "      the camera the photo's EXIF gives, as \"cf,cw,ch,source\" (mm; source\n"
     "      focal-plane, 35mm or none, then 0 for all three); exit 1 when IMAGE is no image\n"
+    "  snap IMAGE X,Y [--radius PX]\n"
+    "      the centre of the round target (a dark or bright disc or ring) nearest the click\n"
+    "      at the whole pixel X,Y, searched within --radius image pixels (default 12):\n"
+    "      \"imageX,imageY,subX,subY\", the nearest whole pixel and the centre to 3 decimals;\n"
+    "      none found: the message and exit 2\n"
     "  --help\n"
     "      this text\n"
     "\n"
@@ -1187,6 +1194,58 @@ int PrintPage(const std::vector<std::string>& args,
   return kCliSuccess;
 }
 
+// snap IMAGE X,Y [--radius PX]: the clicked pixel's centre is the click.
+int Snap(const std::vector<std::string>& args,
+         ImagePort* images,
+         std::ostream& out,
+         std::ostream& err) {
+  std::optional<std::string> radiusText;
+  std::vector<std::string> rest;
+  std::string missing;
+  if (!TakeValuedOptions(args, {{"--radius", &radiusText}}, &rest, &missing)) {
+    return UsageError(err, missing + " needs a value");
+  }
+  const Arguments parsed = Parse(rest, 0, {});
+  if (!parsed.error.empty()) {
+    return UsageError(err, parsed.error);
+  }
+  if (parsed.files.size() != 2) {
+    return UsageError(err, "snap needs IMAGE and X,Y");
+  }
+  int clickX = 0;
+  int clickY = 0;
+  if (!ParsePixelPair(parsed.files[1], &clickX, &clickY)) {
+    return UsageError(err, "snap needs the click as whole pixels X,Y");
+  }
+  double radius = kSnapWindowRadius;
+  if (radiusText) {
+    std::size_t consumed = 0;
+    const std::optional<double> value = ParseDouble(*radiusText, &consumed);
+    if (!value || !IsBlank(std::string_view(*radiusText).substr(consumed)) ||
+        !std::isfinite(*value) || !(*value > 0.0)) {
+      return UsageError(err, "--radius needs a number of pixels above 0");
+    }
+    radius = *value;
+  }
+  LuminanceImage image;
+  std::string error;
+  if (!images->ReadLuminance(parsed.files[0], &image, &error)) {
+    err << "tavrix-cli: " << parsed.files[0] << ": " << error << "\n";
+    return kCliFileError;
+  }
+  if (clickX < 0 || clickY < 0 || clickX >= image.width || clickY >= image.height) {
+    err << "有効な画像範囲ではありません。！\n";
+    return kCliRefused;
+  }
+  const TargetCentre found = FindTargetCentre(image.View(), clickX + 0.5, clickY + 0.5, radius);
+  if (found.result != TargetSearchResult::kFound) {
+    err << TargetNotFoundText() << "\n";
+    return kCliRefused;
+  }
+  out << Format("%i,%i,%.3f,%.3f\n", found.imageX, found.imageY, found.subX, found.subY);
+  return kCliSuccess;
+}
+
 }  // namespace
 
 // camera IMAGE: the camera that ｶﾒﾗ諸元 offers from the photo's EXIF, in the stored pixel grid.
@@ -1260,6 +1319,9 @@ int RunCli(const std::vector<std::string>& args,
   }
   if (command == "camera") {
     return Camera(args, images, out, err);
+  }
+  if (command == "snap") {
+    return Snap(args, images, out, err);
   }
   return UsageError(err, "unknown command " + command);
 }

@@ -31,6 +31,7 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 //   points transform [--shift X,Y,Z] [--rotate X,Y,Z] [--scale X,Y,Z] IN.csv OUT.csv
 //   print SHOT.txt OUT.pdf
 //   camera IMAGE
+//   snap IMAGE X,Y [--radius PX]
 //   --help
 // The orientations load the shooting information files as the program opens them, check the
 // preconditions of "解析" and run the same orientation; the result dialog's text goes to `out`.
@@ -60,6 +61,9 @@ inline constexpr int kCliRefused = 2;    // the system refused the run (or the c
 // camera prints the camera of IMAGE's EXIF as "%9.3f,%9.3f,%9.3f,SOURCE" (cf, cw, ch in mm;
 // SOURCE focal-plane, 35mm or none with three zeros); an image whose size `images` cannot read
 // gives kCliFileError.
+// snap decodes IMAGE through `images` and prints "imageX,imageY,subX,subY" for the round target
+// centred within --radius image pixels (default 12) of the centre of pixel X,Y; none found: the
+// message on `err` and kCliRefused.
 // @param args    the arguments after the program name
 // @param images    reads the image size of each photo
 // @param registry  the per-user settings ccd --register writes and print reads; null:

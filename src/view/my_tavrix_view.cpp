@@ -7,6 +7,7 @@
 #include "platform/message_port.h"
 #include "store/records.h"
 #include "text/format.h"
+#include "view/target_snap.h"
 
 namespace tavrix {
 namespace {
@@ -173,14 +174,39 @@ void CMyTavrixView::PreparePaint() {
   }
 }
 
-void CMyTavrixView::OnLButtonDown(int clientX, int clientY) {
+void CMyTavrixView::OnLButtonDown(int clientX, int clientY, bool maySnap) {
   pickPosition = WindowToImage(clientX, clientY, scroll_.scrollX, scroll_.scrollY, zoom);
   Repaint();
   if (pickPosition.x > imageWidth || pickPosition.y > imageHeight) {
     messages_->ShowMessage("有効な画像範囲ではありません。！");
     return;
   }
+  if (frame_->snapToTargets) {
+    if (maySnap) {
+      SnapPickToTarget(clientX, clientY);
+    } else if (window_ != nullptr) {
+      window_->ShowStatusText("");  // a pixel set by hand: no earlier snap message stays
+    }
+  }
   ForwardPick();
+}
+
+void CMyTavrixView::SnapPickToTarget(int clientX, int clientY) {
+  LuminanceView photo;
+  if (window_ == nullptr || !window_->Luminance(&photo)) {
+    return;
+  }
+  // The click lands in the middle of its window pixel.
+  const double imageX = (clientX + scroll_.scrollX + 0.5) / zoom;
+  const double imageY = (clientY + scroll_.scrollY + 0.5) / zoom;
+  const TargetCentre found = SnapClickToTarget(photo, imageX, imageY, zoom);
+  if (found.result != TargetSearchResult::kFound) {
+    window_->ShowStatusText(TargetNotFoundText());
+    return;
+  }
+  window_->ShowStatusText(
+      TargetSnappedText(found.imageX - pickPosition.x, found.imageY - pickPosition.y));
+  pickPosition = {found.imageX, found.imageY};
 }
 
 void CMyTavrixView::OnNudge(PickNudge nudge) {

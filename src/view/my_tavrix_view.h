@@ -95,8 +95,11 @@ class CMyTavrixView final {
   // Left button down at client point (clientX, clientY): picks the image pixel there. A pixel
   // beyond the image (x above the width or y above the height) shows
   // "有効な画像範囲ではありません。！" and stays the pick position without reaching the frame;
-  // otherwise the frame's DispatchPick gets it.
-  void OnLButtonDown(int clientX, int clientY);
+  // otherwise the frame's DispatchPick gets it. While the frame's snapToTargets is on and
+  // `maySnap` (Shift is not held), the pixel first moves to the centre of the round target
+  // within kSnapWindowRadius window pixels of the click, and the status bar tells the move or
+  // that no target was found; with Shift held the status bar is cleared.
+  void OnLButtonDown(int clientX, int clientY, bool maySnap = true);
 
   // Moves the pick position by one pixel and forwards it like a click, without the range check.
   void OnNudge(PickNudge nudge);
@@ -115,6 +118,7 @@ class CMyTavrixView final {
   void Repaint();
   void SetTotalSize(int width, int height);
   void ForwardPick();
+  void SnapPickToTarget(int clientX, int clientY);
 
   CMyTavrixDoc* document_;
   CMainFrameState* frame_;

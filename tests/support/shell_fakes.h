@@ -5,6 +5,7 @@
 #include "app/my_tavrix_doc.h"
 #include "app/photo_window_port.h"
 #include "app/tool_dialog.h"
+#include "engine/target_centre.h"
 #include "platform/file_dialog_port.h"
 #include "store/data.h"
 #include "support/recording_message_port.h"
@@ -19,8 +20,9 @@
 
 namespace tavrix::support {
 
-// A photo window without a toolkit: records its title and repaints; "decodes" any path that
-// does not end in ".bad" as an image of the size given.
+// A photo window without a toolkit: records its title, repaints and status texts; "decodes" any
+// path that does not end in ".bad" as an image of the size given, whose luminance is
+// `luminance` (none while empty).
 class FakePhotoWindow final : public PhotoWindowPort {
  public:
   void ShowTitle(const std::string& text) override { title = text; }
@@ -34,10 +36,21 @@ class FakePhotoWindow final : public PhotoWindowPort {
     return true;
   }
 
+  bool Luminance(LuminanceView* view) override {
+    if (luminance.bytes.empty()) {
+      return false;
+    }
+    *view = luminance.View();
+    return true;
+  }
+  void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
+
   std::string title;
   int repaints = 0;
   int imageWidth = 3000;
   int imageHeight = 2000;
+  LuminanceImage luminance;
+  std::vector<std::string> statusTexts;
 };
 
 // File dialogs that answer from a queue of paths; an empty entry is a cancel. Records the

@@ -4,6 +4,7 @@
 #include "app/display_switches.h"
 #include "app/my_tavrix_doc.h"
 #include "support/shell_fakes.h"
+#include "support/target_drawing.h"
 #include "view/overlay_drawing.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,35 @@ TEST(MyTavrixViewPick, ClickBeyondTheImageIsRefusedButTheLastColumnPlusOneIsAcce
 
   photo.view().OnLButtonDown(3000, 2000);
   EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:3000,2000"}));
+}
+
+// The photo shows a dark 30-pixel disc centred at image position (200.3, 150.8).
+TEST(MyTavrixViewPick, ClickSnapsToATargetUnlessShiftHeldOrSwitchedOff) {
+  PhotoView photo;
+  support::FakePhotoWindow* window = photo.shell.frame.WindowOf(photo.document);
+  ASSERT_NE(window, nullptr);
+  window->luminance = support::DrawTargets(3000, 2000, 200.0, {{200.3, 150.8, 15.0, 0.0, 30.0}});
+  photo.view().OnZoomCommand(kCmdZoom04);
+  EXPECT_TRUE(photo.shell.state->QueryCommand(kCmdTargetSnap).checked);
+
+  photo.view().OnLButtonDown(80, 60);         // the pixel (200, 150)
+  photo.view().OnLButtonDown(82, 57, false);  // Shift held: (205, 142) as clicked
+  photo.view().OnNudge(PickNudge::kLeft);     // nudges never snap
+  photo.view().OnLButtonDown(400, 300);       // nothing round near (1000, 750)
+  photo.shell.state->OnCommand(kCmdTargetSnap);
+  photo.view().OnLButtonDown(80, 60);
+  EXPECT_EQ(photo.shell.toolLog,
+            (std::vector<std::string>{"PONT:pick:A.jpg:200,151",
+                                      "PONT:pick:A.jpg:205,142",
+                                      "PONT:pick:A.jpg:204,142",
+                                      "PONT:pick:A.jpg:1000,750",
+                                      "PONT:pick:A.jpg:200,150"}));
+  EXPECT_EQ(window->statusTexts,
+            (std::vector<std::string>{"ターゲット中心に合わせました (0, 1)",
+                                      "",
+                                      "ターゲットが見つかりません"}));
+  EXPECT_FALSE(photo.shell.state->QueryCommand(kCmdTargetSnap).checked);
+  EXPECT_EQ(photo.shell.registry.ReadString("SNAP", "Enabled", ""), "0");
 }
 
 TEST(MyTavrixViewPick, NudgesMoveOnePixelWithoutRangeCheck) {

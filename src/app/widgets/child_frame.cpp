@@ -6,8 +6,16 @@
 #include "view/widgets/my_tavrix_view_window.h"
 
 #include <QCloseEvent>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace tavrix {
+namespace {
+
+// How long a photo's status text stays in the status bar.
+constexpr int kStatusTextMilliseconds = 5000;
+
+}  // namespace
 
 CChildFrame::CChildFrame(CMainFrameState* frame, QWidget* parent)
     : QMdiSubWindow(parent), frame_(frame), document_(std::make_unique<CMyTavrixDoc>(frame)) {
@@ -41,6 +49,15 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 void CChildFrame::ShowTitle(const std::string& title) { setWindowTitle(ToQString(title)); }
 
 void CChildFrame::Repaint() { view_->ShowState(); }
+
+bool CChildFrame::Luminance(LuminanceView* view) { return view_->Luminance(view); }
+
+void CChildFrame::ShowStatusText(const std::string& text) {
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (frame != nullptr) {
+    frame->statusBar()->showMessage(ToQString(text), kStatusTextMilliseconds);
+  }
+}
 
 bool CChildFrame::DecodeImage(const std::string& path, int* width, int* height) {
   return view_->DecodeImage(path, width, height);

@@ -33,6 +33,8 @@ class CChildFrame final : public QMdiSubWindow, public PhotoWindowPort {
   void ShowTitle(const std::string& title) override;
   void Repaint() override;
   bool DecodeImage(const std::string& path, int* width, int* height) override;
+  bool Luminance(LuminanceView* view) override;
+  void ShowStatusText(const std::string& text) override;
 
  protected:
   // Closing first asks about unsaved work (a cancel keeps the window), then runs the close rules

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_image_port.h"
 
+#include "engine/target_centre.h"
 #include "files/atomic_file.h"
 #include "platform/qt/qt_text.h"
 #include "view/hard_copy.h"
@@ -8,6 +9,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tavrix {
@@ -32,6 +35,34 @@ bool QtImagePort::ReadImageSize(const std::string& path,
   *width = size.width();
   *height = size.height();
   return true;
+}
+
+bool QtImagePort::ReadLuminance(const std::string& path,
+                                LuminanceImage* image,
+                                std::string* error) {
+  QImage decoded;
+  if (!DecodeImageFile(path, &decoded, error)) {
+    return false;
+  }
+  LuminanceOf(decoded, image);
+  return true;
+}
+
+void LuminanceOf(const QImage& image, LuminanceImage* luminance) {
+  QImage pixels = image;
+  if (pixels.format() != QImage::Format_RGB32 &&
+      pixels.format() != QImage::Format_ARGB32_Premultiplied) {
+    pixels.convertTo(QImage::Format_RGB32);
+  }
+  luminance->width = pixels.width();
+  luminance->height = pixels.height();
+  luminance->bytes.resize(static_cast<std::size_t>(pixels.width()) *
+                          static_cast<std::size_t>(pixels.height()));
+  for (int y = 0; y < pixels.height(); ++y) {
+    LuminanceFromRgb32(reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y)),
+                       pixels.width(),
+                       luminance->bytes.data() + static_cast<std::size_t>(y) * pixels.width());
+  }
 }
 
 bool DecodeImageFile(const std::string& path, QImage* image, std::string* error) {

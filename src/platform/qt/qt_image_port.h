@@ -14,7 +14,12 @@ class QtImagePort final : public ImagePort {
   // Reads the size from the file's header; decodes the whole image only when the header does
   // not tell it.
   bool ReadImageSize(const std::string& path, int* width, int* height, std::string* error) override;
+  bool ReadLuminance(const std::string& path, LuminanceImage* image, std::string* error) override;
 };
+
+// The luminance of a decoded photo (RGB32 or premultiplied ARGB32, as DecodeImageFile gives it),
+// as the target centre finder reads it.
+void LuminanceOf(const QImage& image, LuminanceImage* luminance);
 
 // Decodes the image file at `path` (UTF-8) into *image, pixel for pixel as stored (no rotation
 // from metadata), in a format that paints fast (32-bit RGB, or premultiplied ARGB with alpha).

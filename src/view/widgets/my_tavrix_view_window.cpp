@@ -63,11 +63,21 @@ bool CMyTavrixViewWindow::DecodeImage(const std::string& path, int* width, int* 
   QImage image;
   if (!DecodeImageFile(path, &image, nullptr)) {
     renderer_.SetImage(QImage());
+    luminance_ = LuminanceImage();
     return false;
   }
   *width = image.width();
   *height = image.height();
+  LuminanceOf(image, &luminance_);
   renderer_.SetImage(std::move(image));
+  return true;
+}
+
+bool CMyTavrixViewWindow::Luminance(LuminanceView* view) const {
+  if (luminance_.bytes.empty()) {
+    return false;
+  }
+  *view = luminance_.View();
   return true;
 }
 
@@ -165,7 +175,8 @@ void CMyTavrixViewWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint at = event->position().toPoint();
-  view().OnLButtonDown(at.x(), at.y());
+  // Shift + click sets the pixel by hand, never snapped.
+  view().OnLButtonDown(at.x(), at.y(), (event->modifiers() & Qt::ShiftModifier) == 0);
 }
 
 void CMyTavrixViewWindow::mouseMoveEvent(QMouseEvent* event) {

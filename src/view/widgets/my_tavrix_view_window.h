@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/target_centre.h"
 #include "view/overlay_drawing.h"
 #include "view/widgets/photo_painter.h"
 #include "view/widgets/photo_renderer.h"
@@ -36,6 +37,9 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   // The decoded photo; null when none was decoded.
   QImage image() const { return renderer_.image(); }
 
+  // The decoded photo's luminance, which the target snapping reads; false without a photo.
+  bool Luminance(LuminanceView* view) const;
+
   // The screen hard copy: a picture of the client area's size holding what the paint draws at
   // the top-left of the drawing, whatever the scroll position.
   QImage HardCopyImage();
@@ -65,6 +69,7 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   CMyTavrixDoc* document_;
   CMainFrameState* frame_;
   PhotoRenderer renderer_;
+  LuminanceImage luminance_;
   std::unique_ptr<OverlayData> overlayData_;
   std::vector<OverlayItem> overlay_;
   OverlayLabelCache labels_;
