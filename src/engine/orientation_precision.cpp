@@ -82,6 +82,117 @@ double ScaledInverse(int N, const std::vector<double>& t, int j, int k) {
   return s;
 }
 
+// The cofactor matrix (N x N, row-major) of a run that solved unknowns 0..n1-1 together and
+// then n1..N-1 with those fixed, from the upper triangle of the whole normal matrix. False when
+// a stage's normal matrix is singular.
+bool TwoStageCofactor(int N, int n1, const std::vector<double>& normal, std::vector<double>* Q) {
+  const std::size_t n = static_cast<std::size_t>(N);
+  const std::size_t a = static_cast<std::size_t>(n1);
+  const std::size_t b = n - a;
+  auto entry = [&](std::size_t i, std::size_t j) {
+    return i <= j ? normal[i * n + j] : normal[j * n + i];
+  };
+  // The inverse of a stage's normal matrix (rows and columns from..from+size-1), dense.
+  auto stageInverse = [&](std::size_t from, std::size_t size, std::vector<double>* inverse) {
+    std::vector<double> block(size * size);
+    for (std::size_t i = 0; i < size; ++i) {
+      for (std::size_t j = 0; j < size; ++j) {
+        block[i * size + j] = entry(from + i, from + j);
+      }
+    }
+    std::vector<double> d;
+    std::vector<double> t;
+    if (!FactorInverse(static_cast<int>(size), block, &d, &t)) {
+      return false;
+    }
+    inverse->assign(size * size, 0.0);
+    for (std::size_t i = 0; i < size; ++i) {
+      for (std::size_t j = 0; j < size; ++j) {
+        (*inverse)[i * size + j] =
+            ScaledInverse(static_cast<int>(size), t, static_cast<int>(i), static_cast<int>(j)) /
+            (d[i] * d[j]);
+      }
+    }
+    return true;
+  };
+  std::vector<double> QA;
+  std::vector<double> G;
+  if (!stageInverse(0, a, &QA) || !stageInverse(a, b, &G)) {
+    return false;
+  }
+  // B'(I - H)B = B'B - C' QA C with C = A'B.
+  std::vector<double> QAC(a * b, 0.0);
+  for (std::size_t i = 0; i < a; ++i) {
+    for (std::size_t j = 0; j < b; ++j) {
+      double s = 0.0;
+      for (std::size_t k = 0; k < a; ++k) {
+        s += QA[i * a + k] * entry(k, a + j);
+      }
+      QAC[i * b + j] = s;
+    }
+  }
+  std::vector<double> middle(b * b);
+  for (std::size_t i = 0; i < b; ++i) {
+    for (std::size_t j = 0; j < b; ++j) {
+      double s = entry(a + i, a + j);
+      for (std::size_t k = 0; k < a; ++k) {
+        s -= entry(k, a + i) * QAC[k * b + j];
+      }
+      middle[i * b + j] = s;
+    }
+  }
+  std::vector<double> GM(b * b, 0.0);
+  for (std::size_t i = 0; i < b; ++i) {
+    for (std::size_t j = 0; j < b; ++j) {
+      for (std::size_t k = 0; k < b; ++k) {
+        GM[i * b + j] += G[i * b + k] * middle[k * b + j];
+      }
+    }
+  }
+  Q->assign(n * n, 0.0);
+  for (std::size_t i = 0; i < a; ++i) {
+    for (std::size_t j = 0; j < a; ++j) {
+      (*Q)[i * n + j] = QA[i * a + j];
+    }
+  }
+  for (std::size_t i = 0; i < b; ++i) {
+    for (std::size_t j = 0; j < b; ++j) {
+      double s = 0.0;
+      for (std::size_t k = 0; k < b; ++k) {
+        s += GM[i * b + k] * G[k * b + j];
+      }
+      (*Q)[(a + i) * n + a + j] = s;
+    }
+  }
+  return true;
+}
+
+// Appends to result->correlations every pair of kInterior unknowns of one photo whose
+// correlation coefficient `rho(j, k)` exceeds kCorrelationWarning in magnitude.
+template <typename Correlation>
+void AddCorrelations(const std::vector<PrecisionUnknown>& unknowns,
+                     int N,
+                     Correlation rho,
+                     OrientationPrecision* result) {
+  for (int j = 0; j < N; ++j) {
+    const PrecisionUnknown& a = unknowns[static_cast<std::size_t>(j)];
+    if (a.kind != PrecisionKind::kInterior) {
+      continue;
+    }
+    for (int k = j + 1; k < N; ++k) {
+      const PrecisionUnknown& b = unknowns[static_cast<std::size_t>(k)];
+      if (b.kind != PrecisionKind::kInterior || b.name != a.name) {
+        continue;
+      }
+      const double coefficient = rho(j, k);
+      if (std::fabs(coefficient) > kCorrelationWarning) {
+        result->correlations.push_back(
+            {static_cast<std::size_t>(j), static_cast<std::size_t>(k), coefficient});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 const char* const kCameraParameterNames[6] = {"X0", "Y0", "Z0", "omega", "phi", "kappa"};
@@ -107,7 +218,8 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
                                          int M,
                                          const double* x,
                                          const double* pixelsPerUnit,
-                                         const std::vector<PrecisionUnknown>& unknowns) {
+                                         const std::vector<PrecisionUnknown>& unknowns,
+                                         int jointUnknowns) {
   OrientationPrecision result;
   result.observations = M;
   result.unknowns = N;
@@ -204,6 +316,26 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
     }
   }
 
+  if (jointUnknowns >= 0 && jointUnknowns < N) {
+    std::vector<double> Q;
+    if (!TwoStageCofactor(N, jointUnknowns, normal, &Q)) {
+      result.status = PrecisionStatus::kSingular;
+      return result;
+    }
+    result.status = PrecisionStatus::kComputed;
+    for (std::size_t j = 0; j < n; ++j) {
+      PrecisionEntry& entry = result.entries[j];
+      entry.sigma = result.sigma0 * std::sqrt(std::max(0.0, Q[j * n + j])) *
+                    std::fabs(entry.unknown.scale);
+    }
+    AddCorrelations(unknowns, N, [&](int j, int k) {
+      const std::size_t sj = static_cast<std::size_t>(j);
+      const std::size_t sk = static_cast<std::size_t>(k);
+      return Q[sj * n + sk] / std::sqrt(Q[sj * n + sj] * Q[sk * n + sk]);
+    }, &result);
+    return result;
+  }
+
   std::vector<double> d;
   std::vector<double> t;
   if (!FactorInverse(N, normal, &d, &t)) {
@@ -218,25 +350,10 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
     PrecisionEntry& entry = result.entries[sj];
     entry.sigma = result.sigma0 * std::sqrt(diagonal[sj]) / d[sj] * std::fabs(entry.unknown.scale);
   }
-  for (int j = 0; j < N; ++j) {
-    const PrecisionUnknown& a = unknowns[static_cast<std::size_t>(j)];
-    if (a.kind != PrecisionKind::kInterior) {
-      continue;
-    }
-    for (int k = j + 1; k < N; ++k) {
-      const PrecisionUnknown& b = unknowns[static_cast<std::size_t>(k)];
-      if (b.kind != PrecisionKind::kInterior || b.name != a.name) {
-        continue;
-      }
-      const double rho = ScaledInverse(N, t, j, k) /
-                         std::sqrt(diagonal[static_cast<std::size_t>(j)] *
-                                   diagonal[static_cast<std::size_t>(k)]);
-      if (std::fabs(rho) > kCorrelationWarning) {
-        result.correlations.push_back(
-            {static_cast<std::size_t>(j), static_cast<std::size_t>(k), rho});
-      }
-    }
-  }
+  AddCorrelations(unknowns, N, [&](int j, int k) {
+    return ScaledInverse(N, t, j, k) /
+           std::sqrt(diagonal[static_cast<std::size_t>(j)] * diagonal[static_cast<std::size_t>(k)]);
+  }, &result);
   return result;
 }
 

@@ -82,12 +82,19 @@ struct OrientationPrecision {
 // residual k times pixelsPerUnit[k] in pixels. unknowns[j] describes x[j]. The Jacobian is formed
 // by central differences (by the residuals that depend on an unknown when F lists them).
 // Correlations are checked between the kInterior unknowns of one photo.
+//
+// With `jointUnknowns` below N the run solved x[0..jointUnknowns-1] together first and then the
+// rest with those held fixed (the flatness terms after the calibration loop): the covariance of
+// each stage is then that of its own estimate, the second stage's from the residuals the first
+// left, sigma^2 G B'(I - H)B G with G = (B'B)^-1 and H the first stage's hat matrix; the two
+// stages are uncorrelated. Such a split is meant for small N.
 OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
                                          int N,
                                          int M,
                                          const double* x,
                                          const double* pixelsPerUnit,
-                                         const std::vector<PrecisionUnknown>& unknowns);
+                                         const std::vector<PrecisionUnknown>& unknowns,
+                                         int jointUnknowns = -1);
 
 // Labels of the camera parameters X0 ... kappa and of the fourteen interior terms, as the CSV
 // names them, the interior ones in the order f, x0, y0, k1, k2, k3, kp1, kp2, p1 ... p6.

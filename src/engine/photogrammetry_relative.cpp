@@ -186,12 +186,15 @@ class RelativeBundleResiduals final : public ResidualFunction {
   const double* picks_;  // per pair: left x, y, right x, y (mm)
 };
 
-// The precision of the solved pair (angles in radians in its values) with the model points the
-// run printed: the angles in degrees as camera rows of their photos, the model points as points.
+// The precision of the solved pair (angles in radians in its values): the angles in degrees as
+// camera rows of their photos, and the model points. The report's model coordinates intersect
+// the rays in the X-Z projection; the points here are where both rays fit best (least squares
+// over their collinearity residuals), the estimate whose spread their sigma describes. The two
+// agree closely where the rays meet well; the report's can stray where their X-Z projections
+// meet at a glancing angle.
 OrientationPrecision RelativePrecision(const WorkingPhoto& left,
                                        const WorkingPhoto& right,
-                                       const RelativePair& pair,
-                                       const std::vector<std::array<double, 3>>& modelPoints) {
+                                       const RelativePair& pair) {
   const int M = pair.count;
   const ModelParameters leftModel = ModelParametersOf(left.values);
   const ModelParameters rightModel = ModelParametersOf(right.values);
@@ -272,16 +275,8 @@ OrientationPrecision RelativePrecision(const WorkingPhoto& left,
     pixels[k + 3] = right.values.imageHeight / right.values.ch;
   }
   RelativeBundleResiduals F(leftModel, rightModel, M, picks.data());
-  OrientationPrecision precision = AdjustmentPrecision(
+  return AdjustmentPrecision(
       F, static_cast<int>(x.size()), 4 * M, x.data(), pixels.data(), unknowns);
-  // The values of the points as the report gives them.
-  for (int j = 0; j < M && j < static_cast<int>(modelPoints.size()); ++j) {
-    for (int axis = 0; axis < 3; ++axis) {
-      precision.entries[static_cast<std::size_t>(5 + 3 * j + axis)].value =
-          modelPoints[static_cast<std::size_t>(j)][static_cast<std::size_t>(axis)];
-    }
-  }
-  return precision;
 }
 
 void ShowMessage(const OrientationContext& context, const char* text) {
@@ -383,7 +378,7 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
   right.values.omega = omega2;
   right.values.phi = phi2;
   right.values.kappa = kappa2;
-  result.precision = RelativePrecision(left, right, pair, modelPoints);
+  result.precision = RelativePrecision(left, right, pair);
   // Both picks of every pair against the pair's model point, seen by the solved cameras.
   std::vector<ObservationResidual> residuals;
   residuals.reserve(2 * modelPoints.size());

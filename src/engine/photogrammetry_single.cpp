@@ -211,9 +211,11 @@ OrientationPrecision SinglePhotoPrecision(const WorkingPhoto& photo,
     pixels[static_cast<std::size_t>(i)] = v.imageWidth / v.cw;
     pixels[static_cast<std::size_t>(observations.n + i)] = v.imageHeight / v.ch;
   }
+  // The calibration solves the flatness terms p1..p6 (the last six) after the others.
   SolvedResiduals F(observations, model, indices);
+  const int N = static_cast<int>(x.size());
   return AdjustmentPrecision(
-      F, static_cast<int>(x.size()), M, x.data(), pixels.data(), unknowns);
+      F, N, M, x.data(), pixels.data(), unknowns, calibrated ? N - 6 : N);
 }
 
 // The observations of `photo` and the reduced frame around their ground coordinates, in which
