@@ -16,71 +16,120 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 // (of order step^2) stays far below what a standard deviation needs.
 constexpr double kRelativeStep = 1e-6;
 
-// The inverse of the symmetric positive definite N x N matrix `normal` (row-major, upper
-// triangle read) in factored form: with d_j = sqrt(normal_jj) and S = D^-1 normal D^-1 = L L',
-// writes d and the rows of L^-1 transposed, so that (normal^-1)_jk = sum_i t[j][i] t[k][i] /
-// (d_j d_k) with t[j][i] = (L^-1)_ij. Returns false when a diagonal entry is not positive or a
-// pivot of S is below kPrecisionPivotFloor: the matrix is then taken as singular.
-bool FactorInverse(int N, const std::vector<double>& normal, std::vector<double>* d,
-                   std::vector<double>* t) {
-  const std::size_t n = static_cast<std::size_t>(N);
-  d->assign(n, 0.0);
-  for (std::size_t j = 0; j < n; ++j) {
-    const double diagonal = normal[j * n + j];
-    if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
-      return false;
-    }
-    (*d)[j] = std::sqrt(diagonal);
-  }
-  // Cholesky factor of the unit-diagonal matrix, lower triangle, row-major.
-  std::vector<double> L(n * n, 0.0);
-  for (std::size_t j = 0; j < n; ++j) {
-    for (std::size_t i = j; i < n; ++i) {
-      const std::size_t lo = std::min(i, j);
-      const std::size_t hi = std::max(i, j);
-      double s = normal[lo * n + hi] / ((*d)[i] * (*d)[j]);
-      const double* Li = &L[i * n];
-      const double* Lj = &L[j * n];
-      for (std::size_t k = 0; k < j; ++k) {
-        s -= Li[k] * Lj[k];
+// The inverse of a symmetric positive definite N x N matrix `normal` (row-major, upper triangle
+// read) in factored form. With d_j = sqrt(normal_jj), S = D^-1 normal D^-1 is factored as L L'
+// after a reordering of the unknowns by ascending count of their couplings, so that unknowns
+// tied to few others (the points of an adjustment) come before those tied to many (its
+// cameras); the factor then stays inside the envelope of the reordered matrix, and neither the
+// factor nor its inverse does work outside it. The rows of L^-1 are kept transposed.
+class FactoredInverse {
+ public:
+  // False when a diagonal entry is not positive or a pivot of S is below kPrecisionPivotFloor:
+  // the matrix is then taken as singular.
+  bool Factor(int N, const std::vector<double>& normal) {
+    n_ = static_cast<std::size_t>(N);
+    auto entry = [&](std::size_t i, std::size_t j) {
+      return i <= j ? normal[i * n_ + j] : normal[j * n_ + i];
+    };
+    d_.assign(n_, 0.0);
+    std::vector<int> couplings(n_, 0);
+    for (std::size_t j = 0; j < n_; ++j) {
+      const double diagonal = normal[j * n_ + j];
+      if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
+        return false;
       }
-      if (i == j) {
-        if (!(s > kPrecisionPivotFloor)) {
-          return false;
+      d_[j] = std::sqrt(diagonal);
+      for (std::size_t k = 0; k < n_; ++k) {
+        couplings[j] += entry(j, k) != 0.0 ? 1 : 0;
+      }
+    }
+    order_.resize(n_);
+    for (std::size_t j = 0; j < n_; ++j) {
+      order_[j] = j;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      return couplings[a] < couplings[b];
+    });
+    position_.resize(n_);
+    for (std::size_t r = 0; r < n_; ++r) {
+      position_[order_[r]] = r;
+    }
+    // The reordered unit-diagonal matrix, lower triangle, and the envelope of each row.
+    L_.assign(n_ * n_, 0.0);
+    first_.assign(n_, 0);
+    for (std::size_t i = 0; i < n_; ++i) {
+      first_[i] = i;
+      for (std::size_t j = 0; j <= i; ++j) {
+        const double value = entry(order_[i], order_[j]);
+        if (value != 0.0) {
+          L_[i * n_ + j] = value / (d_[order_[i]] * d_[order_[j]]);
+          first_[i] = std::min(first_[i], j);
         }
-        L[j * n + j] = std::sqrt(s);
-      } else {
-        L[i * n + j] = s / L[j * n + j];
       }
     }
-  }
-  // Column c of L^-1 (rows c..N-1) by forward substitution, kept as row c of t.
-  t->assign(n * n, 0.0);
-  for (std::size_t c = 0; c < n; ++c) {
-    double* tc = &(*t)[c * n];
-    for (std::size_t i = c; i < n; ++i) {
-      double s = i == c ? 1.0 : 0.0;
-      const double* Li = &L[i * n];
-      for (std::size_t k = c; k < i; ++k) {
-        s -= Li[k] * tc[k];
+    // Cholesky inside the envelope: entry (i, j) needs the columns both rows reach.
+    for (std::size_t i = 0; i < n_; ++i) {
+      double* Li = &L_[i * n_];
+      for (std::size_t j = first_[i]; j <= i; ++j) {
+        const double* Lj = &L_[j * n_];
+        double s = Li[j];
+        for (std::size_t k = std::max(first_[i], first_[j]); k < j; ++k) {
+          s -= Li[k] * Lj[k];
+        }
+        if (j == i) {
+          if (!(s > kPrecisionPivotFloor)) {
+            return false;
+          }
+          Li[i] = std::sqrt(s);
+        } else {
+          Li[j] = s / Lj[j];
+        }
       }
-      tc[i] = s / Li[i];
     }
+    // Column c of L^-1 by forward substitution, kept as row c of t.
+    t_.assign(n_ * n_, 0.0);
+    for (std::size_t c = 0; c < n_; ++c) {
+      double* tc = &t_[c * n_];
+      for (std::size_t i = c; i < n_; ++i) {
+        const double* Li = &L_[i * n_];
+        double s = i == c ? 1.0 : 0.0;
+        for (std::size_t k = std::max(c, first_[i]); k < i; ++k) {
+          s -= Li[k] * tc[k];
+        }
+        tc[i] = s / Li[i];
+      }
+    }
+    return true;
   }
-  return true;
-}
 
-// (normal^-1)_jk from the factored form, times d_j d_k (the unit-diagonal inverse).
-double ScaledInverse(int N, const std::vector<double>& t, int j, int k) {
-  const std::size_t n = static_cast<std::size_t>(N);
-  const double* tj = &t[static_cast<std::size_t>(j) * n];
-  const double* tk = &t[static_cast<std::size_t>(k) * n];
-  double s = 0.0;
-  for (std::size_t i = static_cast<std::size_t>(std::max(j, k)); i < n; ++i) {
-    s += tj[i] * tk[i];
+  // Entry (j, k) of the inverse of S (unknowns in their own order): the inverse of `normal`
+  // times d_j d_k.
+  double Scaled(std::size_t j, std::size_t k) const {
+    const std::size_t a = position_[j];
+    const std::size_t b = position_[k];
+    const double* ta = &t_[a * n_];
+    const double* tb = &t_[b * n_];
+    double s = 0.0;
+    for (std::size_t i = std::max(a, b); i < n_; ++i) {
+      s += ta[i] * tb[i];
+    }
+    return s;
   }
-  return s;
-}
+
+  // Entry (j, k) of the inverse of `normal`.
+  double Entry(std::size_t j, std::size_t k) const { return Scaled(j, k) / (d_[j] * d_[k]); }
+
+  double Scale(std::size_t j) const { return d_[j]; }
+
+ private:
+  std::size_t n_ = 0;
+  std::vector<double> d_;
+  std::vector<std::size_t> order_;     // reordered row r holds unknown order_[r]
+  std::vector<std::size_t> position_;  // the reordered row of each unknown
+  std::vector<std::size_t> first_;     // first column of each reordered row inside the envelope
+  std::vector<double> L_;
+  std::vector<double> t_;
+};
 
 // The cofactor matrix (N x N, row-major) of a run that solved unknowns 0..n1-1 together and
 // then n1..N-1 with those fixed, from the upper triangle of the whole normal matrix. False when
@@ -100,17 +149,14 @@ bool TwoStageCofactor(int N, int n1, const std::vector<double>& normal, std::vec
         block[i * size + j] = entry(from + i, from + j);
       }
     }
-    std::vector<double> d;
-    std::vector<double> t;
-    if (!FactorInverse(static_cast<int>(size), block, &d, &t)) {
+    FactoredInverse factored;
+    if (!factored.Factor(static_cast<int>(size), block)) {
       return false;
     }
     inverse->assign(size * size, 0.0);
     for (std::size_t i = 0; i < size; ++i) {
       for (std::size_t j = 0; j < size; ++j) {
-        (*inverse)[i * size + j] =
-            ScaledInverse(static_cast<int>(size), t, static_cast<int>(i), static_cast<int>(j)) /
-            (d[i] * d[j]);
+        (*inverse)[i * size + j] = factored.Entry(i, j);
       }
     }
     return true;
@@ -336,23 +382,23 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
     return result;
   }
 
-  std::vector<double> d;
-  std::vector<double> t;
-  if (!FactorInverse(N, normal, &d, &t)) {
+  FactoredInverse factored;
+  if (!factored.Factor(N, normal)) {
     result.status = PrecisionStatus::kSingular;
     return result;
   }
   result.status = PrecisionStatus::kComputed;
   std::vector<double> diagonal(n);
-  for (int j = 0; j < N; ++j) {
-    const std::size_t sj = static_cast<std::size_t>(j);
-    diagonal[sj] = ScaledInverse(N, t, j, j);
-    PrecisionEntry& entry = result.entries[sj];
-    entry.sigma = result.sigma0 * std::sqrt(diagonal[sj]) / d[sj] * std::fabs(entry.unknown.scale);
+  for (std::size_t j = 0; j < n; ++j) {
+    diagonal[j] = factored.Scaled(j, j);
+    PrecisionEntry& entry = result.entries[j];
+    entry.sigma =
+        result.sigma0 * std::sqrt(diagonal[j]) / factored.Scale(j) * std::fabs(entry.unknown.scale);
   }
   AddCorrelations(unknowns, N, [&](int j, int k) {
-    return ScaledInverse(N, t, j, k) /
-           std::sqrt(diagonal[static_cast<std::size_t>(j)] * diagonal[static_cast<std::size_t>(k)]);
+    const std::size_t sj = static_cast<std::size_t>(j);
+    const std::size_t sk = static_cast<std::size_t>(k);
+    return factored.Scaled(sj, sk) / std::sqrt(diagonal[sj] * diagonal[sk]);
   }, &result);
   return result;
 }
@@ -393,15 +439,13 @@ bool PointCofactor(
       }
     }
   }
-  std::vector<double> d;
-  std::vector<double> t;
-  if (!FactorInverse(3, normal, &d, &t)) {
+  FactoredInverse factored;
+  if (!factored.Factor(3, normal)) {
     return false;
   }
-  for (int a = 0; a < 3; ++a) {
-    for (int b = 0; b < 3; ++b) {
-      (*Q)[static_cast<std::size_t>(3 * a + b)] =
-          ScaledInverse(3, t, a, b) / (d[static_cast<std::size_t>(a)] * d[static_cast<std::size_t>(b)]);
+  for (std::size_t a = 0; a < 3; ++a) {
+    for (std::size_t b = 0; b < 3; ++b) {
+      (*Q)[3 * a + b] = factored.Entry(a, b);
     }
   }
   return std::all_of(Q->begin(), Q->end(), [](double v) { return std::isfinite(v); });

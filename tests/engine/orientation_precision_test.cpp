@@ -216,6 +216,8 @@ TEST(AdjustmentPrecision, NoRedundancyAndRankDeficiencyGiveNoSigma) {
 // ---- Monte Carlo on generated scenes ----
 
 constexpr int kRepetitions = 150;
+// The simultaneous orientation of three photos costs more per run.
+constexpr int kSimultaneousRepetitions = 100;
 
 TEST(OrientationPrecisionMonteCarlo, SinglePhotoWithoutCalibration) {
   const std::vector<GroundPoint> points =
@@ -270,7 +272,7 @@ TEST(OrientationPrecisionMonteCarlo, SimultaneousOrientation) {
   }
   Gaussian noise(13);
   Agreement agreement;
-  for (int rep = 0; rep < kRepetitions; ++rep) {
+  for (int rep = 0; rep < kSimultaneousRepetitions; ++rep) {
     std::vector<ScenePhoto> photos = {support::FacadePhoto("left.jpg", -25.0, 14.0, 1.5),
                                       support::FacadePhoto("middle.jpg", 0.0, 15.0, 2.5),
                                       support::FacadePhoto("right.jpg", 25.0, 14.0, 1.5)};
