@@ -205,7 +205,8 @@ BENCHMARK(BM_ResidualsOfTheWorstCase)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_PrecisionOfTheWorstCase(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const WorstCase& problem = TheWorstCase();
-  SimultaneousResiduals F(5, problem.names.data(), problem.lists.data(), problem.models.data(), true);
+  SimultaneousResiduals F(
+      5, problem.names.data(), problem.lists.data(), problem.models.data(), true);
   const int N = F.UnknownCount();
   const int M = F.ResidualCount();
   // 3000 x 2250 pixels on a 7.066 x 5.3 mm sensor, as every scene photo.

@@ -430,7 +430,8 @@ int Orient(const std::vector<std::string>& args,
     }
   }
   if (precisionPath &&
-      !WritePrecisionCsv(*precisionPath, OrientationPrecisionCsvText(dialogs.precision), &messages)) {
+      !WritePrecisionCsv(
+          *precisionPath, OrientationPrecisionCsvText(dialogs.precision), &messages)) {
     return kCliFileError;
   }
   // "登録" refused after the report (results that are not finite numbers): nothing was stored.

@@ -371,14 +371,18 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
     result.status = PrecisionStatus::kComputed;
     for (std::size_t j = 0; j < n; ++j) {
       PrecisionEntry& entry = result.entries[j];
-      entry.sigma = result.sigma0 * std::sqrt(std::max(0.0, Q[j * n + j])) *
-                    std::fabs(entry.unknown.scale);
+      entry.sigma =
+          result.sigma0 * std::sqrt(std::max(0.0, Q[j * n + j])) * std::fabs(entry.unknown.scale);
     }
-    AddCorrelations(unknowns, N, [&](int j, int k) {
-      const std::size_t sj = static_cast<std::size_t>(j);
-      const std::size_t sk = static_cast<std::size_t>(k);
-      return Q[sj * n + sk] / std::sqrt(Q[sj * n + sj] * Q[sk * n + sk]);
-    }, &result);
+    AddCorrelations(
+        unknowns,
+        N,
+        [&](int j, int k) {
+          const std::size_t sj = static_cast<std::size_t>(j);
+          const std::size_t sk = static_cast<std::size_t>(k);
+          return Q[sj * n + sk] / std::sqrt(Q[sj * n + sj] * Q[sk * n + sk]);
+        },
+        &result);
     return result;
   }
 
@@ -395,11 +399,15 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
     entry.sigma =
         result.sigma0 * std::sqrt(diagonal[j]) / factored.Scale(j) * std::fabs(entry.unknown.scale);
   }
-  AddCorrelations(unknowns, N, [&](int j, int k) {
-    const std::size_t sj = static_cast<std::size_t>(j);
-    const std::size_t sk = static_cast<std::size_t>(k);
-    return factored.Scaled(sj, sk) / std::sqrt(diagonal[sj] * diagonal[sk]);
-  }, &result);
+  AddCorrelations(
+      unknowns,
+      N,
+      [&](int j, int k) {
+        const std::size_t sj = static_cast<std::size_t>(j);
+        const std::size_t sk = static_cast<std::size_t>(k);
+        return factored.Scaled(sj, sk) / std::sqrt(diagonal[sj] * diagonal[sk]);
+      },
+      &result);
   return result;
 }
 
@@ -474,10 +482,7 @@ double DistanceSigma(double XP,
   return std::sqrt(std::max(0.0, variance)) / L;
 }
 
-double AreaSigma(int count,
-                 const double* X,
-                 const double* Y,
-                 const std::array<double, 9>* cov) {
+double AreaSigma(int count, const double* X, const double* Y, const std::array<double, 9>* cov) {
   if (count < 3) {
     return 0.0;
   }

@@ -126,9 +126,6 @@ double DistanceSigma(double XP,
 
 // Standard deviation of the plan area PlanArea(count, X, Y) (m^2) from the covariances cov[i] of
 // independent points.
-double AreaSigma(int count,
-                 const double* X,
-                 const double* Y,
-                 const std::array<double, 9>* cov);
+double AreaSigma(int count, const double* X, const double* Y, const std::array<double, 9>* cov);
 
 }  // namespace tavrix

@@ -1,7 +1,7 @@
 // Simultaneous orientation: the exterior orientations of all registered photos in one adjustment,
 // with the open coordinates of partly known control points and pass points as further unknowns.
-#include "engine/damped_least_squares.h"
 #include "engine/angles.h"
+#include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
 #include "engine/orientation_precision.h"
 #include "engine/photo_projection.h"

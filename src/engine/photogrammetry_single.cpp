@@ -214,8 +214,7 @@ OrientationPrecision SinglePhotoPrecision(const WorkingPhoto& photo,
   // The calibration solves the flatness terms p1..p6 (the last six) after the others.
   SolvedResiduals F(observations, model, indices);
   const int N = static_cast<int>(x.size());
-  return AdjustmentPrecision(
-      F, N, M, x.data(), pixels.data(), unknowns, calibrated ? N - 6 : N);
+  return AdjustmentPrecision(F, N, M, x.data(), pixels.data(), unknowns, calibrated ? N - 6 : N);
 }
 
 // The observations of `photo` and the reduced frame around their ground coordinates, in which
@@ -317,8 +316,7 @@ std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
     RunStep(kStep4, observations, frame, &model, &analysisReport, &workspace);
   }
   OrientationResult result;
-  result.precision =
-      SinglePhotoPrecision(photo, observations, frame, model, internalOrientation);
+  result.precision = SinglePhotoPrecision(photo, observations, frame, model, internalOrientation);
   frame.RestoreCamera(&model);
 
   result.report = analysisReport;

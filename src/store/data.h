@@ -251,7 +251,7 @@ class CData final {
     int residualRun = 0;  // the orientation run the residuals belong to; 0: none
     int residualCount = 0;
     std::array<ResidualMark, StoreLimits::maxTotalControlPoints> residuals{};
-    int sigmaRun = 0;      // the last orientation run noted by SetOrientationSigma; 0: none
+    int sigmaRun = 0;     // the last orientation run noted by SetOrientationSigma; 0: none
     double sigma0 = 0.0;  // its sigma0 (pixels)
   };
 

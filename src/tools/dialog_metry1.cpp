@@ -40,8 +40,8 @@ double PixelSigmaOf(const CData& store, const MeasuredPoint& measured, PixelSigm
   for (int ray = 0; ray < measured.rayCount; ++ray) {
     int run = 0;
     double sigma0 = 0.0;
-    if (store.GetOrientationSigma(measured.slots[static_cast<size_t>(ray)], nullptr, &run,
-                                  &sigma0) != 0 &&
+    if (store.GetOrientationSigma(
+            measured.slots[static_cast<size_t>(ray)], nullptr, &run, &sigma0) != 0 &&
         run > latest && std::isfinite(sigma0)) {
       latest = run;
       sigma = sigma0;
@@ -87,8 +87,8 @@ CDialog_METRY1::CDialog_METRY1(CMainFrameState* frame)
       report_(kReportHeader),
       precisionText_(kPrecisionHeader),
       precisionLines_(std::make_unique<std::vector<MeasurementPrecisionLine>>()),
-      covariances_(std::make_unique<
-                   std::array<std::array<double, 9>, StoreLimits::maxMeasurementPoints>>()),
+      covariances_(
+          std::make_unique<std::array<std::array<double, 9>, StoreLimits::maxMeasurementPoints>>()),
       picks_(std::make_unique<std::array<MeasurementPickTexts, kCameraCount>>()),
       sequence_(
           std::make_unique<std::array<MeasurementPoint, StoreLimits::maxMeasurementPoints>>()),
@@ -376,9 +376,8 @@ void CDialog_METRY1::AppendPrecisionLine(Mode mode, int g, const MeasuredPoint& 
                     Millimetres(line.sigmaZ) + ",";
   precisionText_ += line.hasDistance ? Millimetres(line.sigmaL) : std::string(7, ' ');
   precisionText_ += ",";
-  precisionText_ += line.hasArea && std::isfinite(line.sigmaArea)
-                        ? Format("%9.4f", line.sigmaArea)
-                        : std::string(9, ' ');
+  precisionText_ += line.hasArea && std::isfinite(line.sigmaArea) ? Format("%9.4f", line.sigmaArea)
+                                                                  : std::string(9, ' ');
   AppendFormat(&precisionText_, ",%8.3f", line.pixelSigma);
   switch (line.source) {
     case PixelSigmaSource::kOrientation:

@@ -10,9 +10,10 @@ namespace tavrix {
 class AnalysisDialogPort;
 
 // Logic of the analysis result dialog (caption "解析結果"): shows a report, the residuals of the
-// run on a second page and its precision on a third, and asks whether its results are to be stored. It knows nothing of
-// photos or of the engine; an orientation run (tools/orientation_run.h) makes one per run, sets
-// `text` to the engine's report and stores the results only when Run returns kRegister.
+// run on a second page and its precision on a third, and asks whether its results are to be stored.
+// It knows nothing of photos or of the engine; an orientation run (tools/orientation_run.h) makes
+// one per run, sets `text` to the engine's report and stores the results only when Run returns
+// kRegister.
 class CInfoDialog final {
  public:
   static constexpr int kResource = 134;      // the dialog resource

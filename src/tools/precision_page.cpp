@@ -82,7 +82,8 @@ std::string PrecisionPageText(const OrientationPrecision& precision) {
                    precision.observations,
                    precision.unknowns,
                    precision.redundancy);
-      text += "冗長度が０以下（観測が未知数より多くない）のため、σ0と標準偏差は求められません。\r\n";
+      text +=
+          "冗長度が０以下（観測が未知数より多くない）のため、σ0と標準偏差は求められません。\r\n";
       break;
     case PrecisionStatus::kSingular:
     case PrecisionStatus::kComputed:

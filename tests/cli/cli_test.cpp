@@ -249,7 +249,7 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
     from = end == std::string::npos ? text.size() : end + 2;
     std::vector<std::string> fields;
     std::size_t start = 0;
-    for (std::size_t comma = line.find(','); ; comma = line.find(',', start)) {
+    for (std::size_t comma = line.find(',');; comma = line.find(',', start)) {
       fields.push_back(line.substr(start, comma - start));
       if (comma == std::string::npos) break;
       start = comma + 1;
@@ -818,8 +818,17 @@ TEST_F(CliMeasureFixture, PrecisionOfEveryPointDistanceAndAreaGoesToTheCsvFile) 
   EXPECT_GT(sigmaArea, 0.0);
 
   // Standard deviations scale with the pixel sigma.
-  EXPECT_EQ(Cli({"measure", "--mode", "area", "--pixel-sigma", "2", "--precision", csv, picks,
-                 left_, right_, third_})
+  EXPECT_EQ(Cli({"measure",
+                 "--mode",
+                 "area",
+                 "--pixel-sigma",
+                 "2",
+                 "--precision",
+                 csv,
+                 picks,
+                 left_,
+                 right_,
+                 third_})
                 .status,
             0);
   rows = CsvRows(ReadBytes(csv));
@@ -828,9 +837,8 @@ TEST_F(CliMeasureFixture, PrecisionOfEveryPointDistanceAndAreaGoesToTheCsvFile) 
   EXPECT_NEAR(std::stod(rows[17][4]), 4.0 * sigmaArea, 1e-5);
 
   for (const char* bad : {"0", "-1", "x", "nan"}) {
-    EXPECT_EQ(Cli({"measure", "--pixel-sigma", bad, "--precision", csv, picks, left_, right_})
-                  .status,
-              2)
+    EXPECT_EQ(
+        Cli({"measure", "--pixel-sigma", bad, "--precision", csv, picks, left_, right_}).status, 2)
         << bad;
   }
 }

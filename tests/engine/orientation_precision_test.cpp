@@ -130,7 +130,8 @@ class Agreement {
 // `unit` pixels.
 class LineResiduals final : public ResidualFunction {
  public:
-  LineResiduals(std::vector<double> t, std::vector<double> y) : t_(std::move(t)), y_(std::move(y)) {}
+  LineResiduals(std::vector<double> t, std::vector<double> y)
+      : t_(std::move(t)), y_(std::move(y)) {}
   void Evaluate(const double* x, double* residuals) override {
     for (std::size_t i = 0; i < t_.size(); ++i) {
       residuals[i] = x[0] + x[1] * t_[i] - y_[i];
@@ -319,7 +320,8 @@ TEST(OrientationPrecisionMonteCarlo, RelativeOrientation) {
     ASSERT_TRUE(support::Register(&f.store(), r));
     const auto pair = std::make_unique<RelativePair>();
     ASSERT_TRUE(CPhotogrammetry::PrepareRelativeOrientation(l.name, f.Context(), pair.get()));
-    const OrientationResult result = f.engine().RelativeOrientation(*pair, RelativeSettings{B, 0.0});
+    const OrientationResult result =
+        f.engine().RelativeOrientation(*pair, RelativeSettings{B, 0.0});
     EXPECT_EQ(result.precision.redundancy, 14 - 5);
     agreement.Add(result.precision);
   }
@@ -355,11 +357,8 @@ TEST(OrientationPrecision, FlatControlFieldCalibrationWarnsOfCorrelatedTerms) {
 // ---- Point measurement ----
 
 // Rays of `cameras` (angles in degrees) on the point (X, Y, Z) with noisy picks.
-std::vector<MeasurementRay> NoisyRays(const std::vector<PhotoEntry>& cameras,
-                                      double X,
-                                      double Y,
-                                      double Z,
-                                      Gaussian* noise) {
+std::vector<MeasurementRay> NoisyRays(
+    const std::vector<PhotoEntry>& cameras, double X, double Y, double Z, Gaussian* noise) {
   std::vector<MeasurementRay> rays;
   for (const PhotoEntry& camera : cameras) {
     double px = 0.0;
