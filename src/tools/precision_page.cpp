@@ -15,9 +15,19 @@ constexpr char kNameHeading[] = "写真／点";
 constexpr char kElementHeading[] = "要素";
 constexpr int kGap = 2;
 
+// Columns of `text` on the page: DisplayWidth, but the Greek letters of ω, φ and κ (two-byte
+// UTF-8) take one column in the page's fixed-width face.
+int Width(const std::string& text) {
+  int twoByte = 0;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    twoByte += byte >= 0xC0 && byte < 0xE0 ? 1 : 0;
+  }
+  return DisplayWidth(text) - twoByte;
+}
+
 std::string Padded(const std::string& text, int columns) {
-  return text +
-         std::string(static_cast<std::size_t>(std::max(0, columns - DisplayWidth(text))), ' ');
+  return text + std::string(static_cast<std::size_t>(std::max(0, columns - Width(text))), ' ');
 }
 
 // The element as the page names it, with its unit.
@@ -99,11 +109,11 @@ std::string PrecisionPageText(const OrientationPrecision& precision) {
       break;
   }
 
-  int nameColumns = DisplayWidth(kNameHeading);
-  int elementColumns = DisplayWidth(kElementHeading);
+  int nameColumns = Width(kNameHeading);
+  int elementColumns = Width(kElementHeading);
   for (const PrecisionEntry& entry : precision.entries) {
-    nameColumns = std::max(nameColumns, DisplayWidth(NameOf(entry.unknown)));
-    elementColumns = std::max(elementColumns, DisplayWidth(ElementName(entry.unknown)));
+    nameColumns = std::max(nameColumns, Width(NameOf(entry.unknown)));
+    elementColumns = std::max(elementColumns, Width(ElementName(entry.unknown)));
   }
   nameColumns += kGap;
   elementColumns += kGap;
@@ -118,6 +128,14 @@ std::string PrecisionPageText(const OrientationPrecision& precision) {
       AppendFormat(&text, entry.unknown.angle ? "%14.7f" : "%14.6f", entry.sigma);
     }
     text += "\r\n";
+  }
+  const bool calibrated =
+      std::any_of(precision.entries.begin(), precision.entries.end(), [](const PrecisionEntry& e) {
+        return e.unknown.kind == PrecisionKind::kInterior;
+      });
+  if (calibrated && precision.status == PrecisionStatus::kComputed) {
+    text += "\r\n※内部標定要素と外部標定要素の標準偏差は、それらを同時に解いた最小二乗解のもの"
+            "です（平面度歪み係数はその後に解いたもの）。\r\n";
   }
   if (!precision.correlations.empty()) {
     text += "\r\n";

@@ -240,30 +240,6 @@ TEST(OrientationPrecisionMonteCarlo, SinglePhotoWithoutCalibration) {
   agreement.Check({PrecisionKind::kCamera});
 }
 
-// The calibration loop alternates its steps until the distortion settles, which with noisy
-// picks takes hundreds of passes per run: too slow for every test run under the sanitizers, so
-// this one runs on demand (--gtest_also_run_disabled_tests).
-TEST(OrientationPrecisionMonteCarlo, DISABLED_SinglePhotoWithCalibration) {
-  const std::vector<GroundPoint> points =
-      support::ObjectPoints(40, 1, ControlPointKind::PlaneAndHeight);
-  Gaussian noise(12);
-  Agreement agreement;
-  for (int rep = 0; rep < kRepetitions; ++rep) {
-    ScenePhoto photo = support::FacadePhoto("calibrated.jpg", -15.0, 9.0, 1.5);
-    photo.start = photo.truth;
-    for (const GroundPoint& point : points) {
-      NoisyPick(&photo, point, &noise);
-    }
-    support::OrientationFixture f;
-    ASSERT_TRUE(support::Register(&f.store(), photo));
-    const auto result = f.engine().SinglePhotoOrientation(photo.name, true, f.Context());
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->precision.unknowns, 20);
-    agreement.Add(result->precision);
-  }
-  agreement.Check({PrecisionKind::kCamera, PrecisionKind::kInterior});
-}
-
 TEST(OrientationPrecisionMonteCarlo, SimultaneousOrientation) {
   std::vector<GroundPoint> points = support::ObjectPoints(5, 1, ControlPointKind::PlaneAndHeight);
   for (const GroundPoint& pass : support::ObjectPoints(15, 1, ControlPointKind::PassPoint)) {

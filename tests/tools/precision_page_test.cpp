@@ -52,7 +52,9 @@ TEST(PrecisionPageText, ListsSigma0EveryUnknownAndTheCorrelationWarnings) {
                        "観測数  40　未知数   4　冗長度  36\r\n",
                        0),
             0u);
-  EXPECT_NE(text.find("修正回転角ω(度)      -90.250000     0.0012346\r\n"), std::string::npos);
+  // Values line up: the Greek letter takes one column, a full-width letter two.
+  EXPECT_NE(text.find("カメラ座標Ｘ(ｍ)       12.500000      0.001235\r\n"), std::string::npos);
+  EXPECT_NE(text.find("修正回転角ω(度)       -90.250000     0.0012346\r\n"), std::string::npos);
   EXPECT_NE(text.find("パスポイントNo.7"), std::string::npos);
   EXPECT_NE(text.find("基準点No.8"), std::string::npos);
   EXPECT_NE(text.find("※相関係数-0.9876：a,b.jpgの歪曲収差係数k1と歪曲収差係数k2"),
