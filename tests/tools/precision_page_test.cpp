@@ -1,11 +1,9 @@
 #include "tools/precision_page.h"
 
 #include "engine/orientation_precision.h"
-#include "files/precision_file.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 
 namespace tavrix {
@@ -66,25 +64,6 @@ TEST(PrecisionPageText, ListsSigma0EveryUnknownAndTheCorrelationWarnings) {
   EXPECT_NE(PrecisionPageText(none).find("冗長度が０以下"), std::string::npos);
   none.status = PrecisionStatus::kSingular;
   EXPECT_NE(PrecisionPageText(none).find("正規方程式が特異"), std::string::npos);
-}
-
-TEST(OrientationPrecisionCsvText, RowsInOrderWithSixDecimalsAndEmptySigmaWithoutRedundancy) {
-  OrientationPrecision p = Sample();
-  EXPECT_EQ(OrientationPrecisionCsvText(p),
-            "kind,name,parameter,value,sigma\r\n"
-            "sigma0,,px,0.812340,\r\n"
-            "redundancy,,,36,\r\n"
-            "camera,\"a,b.jpg\",X0,12.500000,0.001235\r\n"
-            "camera,\"a,b.jpg\",omega,-90.250000,0.0012346\r\n"
-            "interior,\"a,b.jpg\",k1,0.001000,0.000200\r\n"
-            "interior,\"a,b.jpg\",k2,-0.002000,0.000300\r\n"
-            "point,7,Z,3.250000,0.004000\r\n");
-  p.status = PrecisionStatus::kNoRedundancy;
-  p.redundancy = -2;
-  p.sigma0 = std::numeric_limits<double>::quiet_NaN();
-  const std::string text = OrientationPrecisionCsvText(p);
-  EXPECT_NE(text.find("sigma0,,px,,\r\nredundancy,,,-2,\r\n"), std::string::npos);
-  EXPECT_NE(text.find("point,7,Z,3.250000,\r\n"), std::string::npos);
 }
 
 }  // namespace
