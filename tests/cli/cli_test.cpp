@@ -444,6 +444,36 @@ TEST_F(CliFixture, RelativeOrientationTakesNegativeValuesAndRefusesNonNumbers) {
   EXPECT_EQ(rightStored.X0, 1.5);
   EXPECT_EQ(rightStored.Y0, -15.0);
   EXPECT_EQ(rightStored.Z0, 2.0);
+
+  // The precision: the left photo's two solved angles, the right one's three, then the model
+  // point of every pair; redundancy pairs - 5.
+  const std::string csv = Path("relative.csv").string();
+  EXPECT_EQ(Cli({"orient",
+                 "relative",
+                 "--elevation",
+                 "0",
+                 "--base",
+                 "1",
+                 "--precision",
+                 csv,
+                 left,
+                 right})
+                .status,
+            0);
+  const std::vector<std::vector<std::string>> rows = CsvRows(ReadBytes(csv));
+  ASSERT_EQ(rows.size(), 3u + 5u + 30u);
+  EXPECT_EQ(rows[2][3], "5");
+  const char* const angles[][2] = {{"left.txt", "phi"},
+                                   {"left.txt", "kappa"},
+                                   {"right.txt", "omega"},
+                                   {"right.txt", "phi"},
+                                   {"right.txt", "kappa"}};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(rows[3 + k][0] + "," + rows[3 + k][1] + "," + rows[3 + k][2],
+              std::string("camera,") + angles[k][0] + "," + angles[k][1]);
+  }
+  EXPECT_EQ(rows[8][0] + "," + rows[8][1] + "," + rows[8][2], "point,1,X");
+  EXPECT_EQ(rows[37][0] + "," + rows[37][1] + "," + rows[37][2], "point,10,Z");
 }
 
 TEST_F(CliFixture, ProjectPrintsThePixelOfEveryPoint) {
