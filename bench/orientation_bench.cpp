@@ -1,8 +1,10 @@
 // Costs of the orientations: the simultaneous adjustment at the largest size the store admits,
 // against the plain dense baseline (full evaluations, unblocked Householder pass) in the same run;
 // single-photo Step_1 with 50 points; the camera calibration loop on a 10-point scene; the
-// residual table of the largest simultaneous problem against its solve.
+// residual table and the precision of the largest simultaneous problem against its solve.
+#include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/orientation_precision.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "engine/simultaneous_residuals.h"
@@ -195,6 +197,43 @@ void BM_ResidualsOfTheWorstCase(benchmark::State& state) {
   state.counters["rms"] = table.rms;
 }
 BENCHMARK(BM_ResidualsOfTheWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The precision of the worst case against its solve: each iteration solves the problem as the
+// engine does (sparse columns), then forms its precision (Jacobian in pixels at the solution,
+// J'J, its Cholesky factor and the standard deviation of all 375 unknowns). "percentOfSolve" is
+// the precision's share, "precisionMilliseconds" its time per run.
+void BM_PrecisionOfTheWorstCase(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const WorstCase& problem = TheWorstCase();
+  SimultaneousResiduals F(
+      5, problem.names.data(), problem.lists.data(), problem.models.data(), true);
+  const int N = F.UnknownCount();
+  const int M = F.ResidualCount();
+  // 3000 x 2250 pixels on a 7.066 x 5.3 mm sensor, as every scene photo.
+  const std::vector<double> pixels(static_cast<std::size_t>(M), 3000.0 / 7.066);
+  std::vector<PrecisionUnknown> unknowns(static_cast<std::size_t>(N));
+  DampedLeastSquaresWorkspace workspace;
+  std::chrono::duration<double, std::milli> solving{0.0};
+  std::chrono::duration<double, std::milli> precisionTime{0.0};
+  OrientationPrecision precision;
+  for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
+    std::vector<double> x = F.StartValues();
+    SolveDampedLeastSquares(N, M, x.data(), F, nullptr, {}, &workspace);
+    const Clock::time_point solved = Clock::now();
+    precision = AdjustmentPrecision(F, N, M, x.data(), pixels.data(), unknowns);
+    benchmark::DoNotOptimize(precision.sigma0);
+    solving += solved - begin;
+    precisionTime += Clock::now() - solved;
+  }
+  state.counters["percentOfSolve"] = 100.0 * precisionTime.count() / solving.count();
+  state.counters["precisionMilliseconds"] =
+      precisionTime.count() / static_cast<double>(state.iterations());
+  state.counters["N"] = N;
+  state.counters["sigma0"] = precision.sigma0;
+  state.counters["computed"] = precision.status == PrecisionStatus::kComputed ? 1 : 0;
+}
+BENCHMARK(BM_PrecisionOfTheWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sparse solve with the Householder pass kept on one thread, for comparison.
 void BM_SimultaneousWorstCaseOneThread(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "app/display_switches.h"
 #include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
+#include "engine/measurement.h"
 #include "engine/orientation.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
@@ -12,6 +13,7 @@
 #include "files/exif_camera.h"
 #include "files/exif_reader.h"
 #include "files/line_reader.h"
+#include "files/precision_file.h"
 #include "files/residual_file.h"
 #include "files/shooting_info_file.h"
 #include "files/survey_result_file.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -62,6 +65,9 @@ constexpr char kUsage[] =
     "  orient ... --residuals OUT.csv\n"
     "      also writes every observation's residual (picked - projected, pixels) as CSV:\n"
     "      photo,number,kind,imageX,imageY,projectedX,projectedY,dx,dy,length,marked\n"
+    "  orient ... --precision OUT.csv\n"
+    "      also writes sigma0 and the standard deviation of every solved unknown as CSV:\n"
+    "      kind,name,parameter,value,sigma\n"
     "  project SHOT.txt POINTS.csv\n"
     "      the pixel \"imageX,imageY\" of every line \"X,Y,Z\" on the photo (-999,-999: none)\n"
     "  dxf [--faces=0|1] [--lines=0|1] [--delaunay=0|1] IN.csv OUT.dxf\n"
@@ -72,6 +78,9 @@ constexpr char kUsage[] =
     "      point was not picked; point measures every line alone, distance adds each line\n"
     "      with its distance from the one before, area also closes the sequence with the\n"
     "      last line; --record saves the points as a survey result file\n"
+    "  measure ... --precision OUT.csv [--pixel-sigma PX]\n"
+    "      also writes the standard deviation of every point, distance and area as CSV,\n"
+    "      from an image measurement precision of PX pixels (default 0.5)\n"
     "  ccd [--focal MM] --staff METRES --distance METRES --top X,Y --bottom X,Y\n"
     "      [--register] SHOT.txt\n"
     "      CCD size correction from a levelling staff --staff metres long, --distance metres\n"
@@ -172,6 +181,7 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
     shown = true;
     messagesAtResult = messages_->count;
     residuals = dialog.residuals;
+    precision = dialog.precision;
     Print(*out_, dialog.text);
     *out_ << '\n';
     return confirm_ ? CInfoDialog::kRegister : CInfoDialog::kCancel;
@@ -189,6 +199,7 @@ class BatchAnalysisDialogs final : public AnalysisDialogPort {
 
   bool shown = false;
   ResidualTable residuals;  // of the result shown
+  OrientationPrecision precision;
   bool settingsRefused = false;
   // Messages shown before the result: one shown after it means "登録" was refused.
   int messagesAtResult = 0;
@@ -348,14 +359,28 @@ bool SameValues(const PhotoEntry& a, const PhotoEntry& b) {
   return std::memcmp(&a, &b, sizeof(PhotoEntry)) == 0;
 }
 
+// Writes a precision CSV through the atomic writer; the error goes to `messages`.
+bool WritePrecisionCsv(const std::string& path, const std::string& text, MessagePort* messages) {
+  std::string error;
+  if (!WriteFileAtomically(path, text, &error)) {
+    messages->ShowMessage(error);
+    return false;
+  }
+  return true;
+}
+
 int Orient(const std::vector<std::string>& args,
            ImagePort* images,
            std::ostream& out,
            std::ostream& err) {
   std::optional<std::string> residualsPath;
+  std::optional<std::string> precisionPath;
   std::vector<std::string> rest;
   std::string missing;
-  if (!TakeValuedOptions(args, {{"--residuals", &residualsPath}}, &rest, &missing)) {
+  if (!TakeValuedOptions(args,
+                         {{"--residuals", &residualsPath}, {"--precision", &precisionPath}},
+                         &rest,
+                         &missing)) {
     return UsageError(err, missing + " needs a value");
   }
   if (rest.empty()) {
@@ -417,6 +442,11 @@ int Orient(const std::vector<std::string>& args,
       messages.ShowMessage(error);
       return kCliFileError;
     }
+  }
+  if (precisionPath &&
+      !WritePrecisionCsv(
+          *precisionPath, OrientationPrecisionCsvText(dialogs.precision), &messages)) {
+    return kCliFileError;
   }
   // "登録" refused after the report (results that are not finite numbers): nothing was stored.
   if (messages.count > dialogs.messagesAtResult) {
@@ -650,17 +680,40 @@ class HeadlessFrame {
   CMainFrameState state_;
 };
 
+// A positive, finite number of pixels and nothing after it but blanks.
+bool ParsePixelSigma(const std::string& text, double* sigma) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const double value = std::strtod(begin, &end);
+  if (end == begin || !IsBlank(end) || !std::isfinite(value) || !(value > 0.0)) {
+    return false;
+  }
+  *sigma = value;
+  return true;
+}
+
 int Measure(const std::vector<std::string>& args,
             ImagePort* images,
             std::ostream& out,
             std::ostream& err) {
   std::optional<std::string> modeOption;
   std::optional<std::string> recordPath;
+  std::optional<std::string> precisionPath;
+  std::optional<std::string> pixelSigmaText;
   std::vector<std::string> rest;
   std::string missing;
-  if (!TakeValuedOptions(
-          args, {{"--mode", &modeOption}, {"--record", &recordPath}}, &rest, &missing)) {
+  if (!TakeValuedOptions(args,
+                         {{"--mode", &modeOption},
+                          {"--record", &recordPath},
+                          {"--precision", &precisionPath},
+                          {"--pixel-sigma", &pixelSigmaText}},
+                         &rest,
+                         &missing)) {
     return UsageError(err, missing + " needs a value");
+  }
+  double pixelSigma = kDefaultPixelSigma;
+  if (pixelSigmaText && !ParsePixelSigma(*pixelSigmaText, &pixelSigma)) {
+    return UsageError(err, "--pixel-sigma needs a positive number of pixels");
   }
   const std::string mode = modeOption.value_or("point");
   const Arguments parsed = Parse(rest, 0, {});
@@ -740,6 +793,7 @@ int Measure(const std::vector<std::string>& args,
   frame.RegisterToolDialog(ToolDialogKind::kMeasurement, &dialog);
   dialog.OpenWindow();
   dialog.OnOpened(opened.front().name);
+  dialog.SetPixelSigma(pixelSigma);
   int result = kCliSuccess;
   for (std::size_t i = 0; i < lines.size() && result == kCliSuccess; ++i) {
     // The first photo is picked last, so it is the current photo when a button is pressed.
@@ -773,6 +827,12 @@ int Measure(const std::vector<std::string>& args,
     }
   }
   Print(out, dialog.ReportText());
+  if (result == kCliSuccess && precisionPath &&
+      !WritePrecisionCsv(*precisionPath,
+                         MeasurementPrecisionCsvText(dialog.PrecisionLines(), pixelSigma),
+                         &messages)) {
+    result = kCliFileError;
+  }
   frame.RegisterToolDialog(ToolDialogKind::kMeasurement, nullptr);
   return result;
 }

@@ -42,6 +42,40 @@ struct MeasuredPoint {
   std::array<int, StoreLimits::maxMeasurementPoints> slots{};
   std::array<int, StoreLimits::maxMeasurementPoints> imageX{};
   std::array<int, StoreLimits::maxMeasurementPoints> imageY{};
+  // The point's cofactor matrix (m^2 per pixel^2) from its rays with the cameras fixed
+  // (PointCofactor): times the square of the image measurement precision (pixels) it is the
+  // covariance of X, Y, Z. None when the rays cannot give one.
+  bool hasCofactor = false;
+  std::array<double, 9> cofactor{};
+};
+
+// Where the image measurement precision of a point measurement comes from.
+enum class PixelSigmaSource {
+  kOrientation,  // the sigma0 of the last orientation run of the point's photos with redundancy
+  kDefault,      // kDefaultPixelSigma: no such run
+  kGiven,        // set by the caller
+};
+
+// The precision of one measured point and of the distance and area it closes, in metres: the
+// covariance of the point is sigma^2 times its cofactor (cameras held fixed); distances and
+// areas by first-order propagation from the points' covariances, points independent. A
+// standard deviation that cannot be given is not a number.
+struct MeasurementPrecisionLine {
+  int number = 0;  // the point's No. in the report
+  double X = 0.0;
+  double Y = 0.0;
+  double Z = 0.0;
+  double sigmaX = 0.0;
+  double sigmaY = 0.0;
+  double sigmaZ = 0.0;
+  bool hasDistance = false;  // distance and area mode: from the previous point
+  double L = 0.0;
+  double sigmaL = 0.0;
+  bool hasArea = false;  // area mode: the plan area the point closes
+  double area = 0.0;
+  double sigmaArea = 0.0;
+  double pixelSigma = 0.0;  // sigma (pixels) of the image measurements
+  PixelSigmaSource source = PixelSigmaSource::kDefault;
 };
 
 // Gathers one ray per camera slot 0..slotCount-1 (at most 50) whose two entries both hold a

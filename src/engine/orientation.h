@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/orientation_precision.h"
 #include "engine/orientation_residuals.h"
 #include "engine/photogrammetry.h"
 #include "store/records.h"
@@ -65,6 +66,10 @@ struct MeasurementRay {
   double x = 0.0;  // image-plane coordinates of the pick (mm)
   double y = 0.0;
   ModelParameters model{};  // the photo's twenty values, angles in radians
+  // The photo's pixel size (mm per pixel, cw / imageWidth and ch / imageHeight) for the point's
+  // precision; 0 when not known.
+  double pixelWidth = 0.0;
+  double pixelHeight = 0.0;
 };
 
 // The twenty values of `photo` in model parameter order. The angles are taken as they are held:
@@ -111,6 +116,7 @@ struct OrientationResult {
   bool calibrated = false;   // the focal length was solved: "登録" needs it a camera's length
   bool recentreAll = false;  // "登録" re-centres every registered photo's axes, else photos[0]'s
   ResidualTable residuals;   // every observation the run used, against the solved values
+  OrientationPrecision precision;  // sigma0 and the standard deviations of the solved unknowns
 };
 
 // Reads photo `slot` (or, with slot below 0, the photo named `name`) into *photo and converts

@@ -11,6 +11,7 @@ class CData;
 class MessagePort;
 struct MeasurementRay;
 struct OrientationContext;
+struct OrientationPrecision;
 struct OrientationResult;
 struct PhotoEntry;
 class PhotoProjection;
@@ -288,12 +289,17 @@ class CPhotogrammetry final {
   //                        unknown only (false: full evaluations; the results are the same)
   // @param ground          when not null, receives the solved ground point (m) of every
   //                        observation, photos in order and each photo's list in order
+  // @param pixelScales     when not null with `precision`: pixels per mm in x and y of every
+  //                        photo (2 P values, imageWidth / cw and imageHeight / ch)
+  // @param precision       when not null, receives the precision of the solved unknowns
   void SimultaneousAdjustment(int P,
                               const std::string* names,
                               const SimultaneousObservationList* lists,
                               ModelParameters* models,
                               bool sparseJacobian = true,
-                              std::vector<std::array<double, 3>>* ground = nullptr);
+                              std::vector<std::array<double, 3>>* ground = nullptr,
+                              const double* pixelScales = nullptr,
+                              OrientationPrecision* precision = nullptr);
 
   // The stereo pair of the relative orientation: photo `name` on the left, the first other
   // registered photo on the right, their pass points paired by ascending number. Returns false,

@@ -3,6 +3,7 @@
 #include "engine/damped_least_squares.h"
 #include "engine/measurement.h"
 #include "engine/orientation.h"
+#include "engine/orientation_precision.h"
 #include "engine/photogrammetry.h"
 #include "engine/reduced_frame.h"
 #include "engine/rotation.h"
@@ -247,6 +248,8 @@ int MeasurePickedPoint(const CData& store,
                                           photo.imageWidth,
                                           photo.imageHeight);
     ray.model = ModelParametersOf(photo);
+    ray.pixelWidth = photo.cw / photo.imageWidth;
+    ray.pixelHeight = photo.ch / photo.imageHeight;
     measured.slots[measured.rayCount] = slot;
     measured.imageX[measured.rayCount] = *imageX;
     measured.imageY[measured.rayCount] = *imageY;
@@ -259,6 +262,8 @@ int MeasurePickedPoint(const CData& store,
     return 0;
   }
   CPhotogrammetry::MeasurePoint(measured.rayCount, rays, &measured.X, &measured.Y, &measured.Z);
+  measured.hasCofactor = PointCofactor(
+      measured.rayCount, rays, measured.X, measured.Y, measured.Z, &measured.cofactor);
   *result = measured;
   return 1;
 }

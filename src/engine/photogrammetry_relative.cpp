@@ -3,6 +3,7 @@
 #include "engine/angles.h"
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/orientation_precision.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "platform/message_port.h"
@@ -147,6 +148,137 @@ bool BuildObservations(const WorkingPhoto& photo, RelativeObservation* list, int
   return true;
 }
 
+// The relative orientation as a bundle of both photos for its precision: the five angles and
+// the model point of every pair are the unknowns, the residuals the collinearity residuals of
+// both picks of every pair (left x, left y, right x, right y), with the left camera's omega and
+// both camera positions fixed. Its redundancy is that of the coplanarity adjustment, M - 5.
+class RelativeBundleResiduals final : public ResidualFunction {
+ public:
+  RelativeBundleResiduals(const ModelParameters& left,
+                          const ModelParameters& right,
+                          int M,
+                          const double* picks)
+      : left_(left), right_(right), M_(M), picks_(picks) {}
+
+  void Evaluate(const double* x, double* residuals) override {
+    ModelParameters left = left_;
+    ModelParameters right = right_;
+    left[kModelPhi] = x[0];
+    left[kModelKappa] = x[1];
+    right[kModelOmega] = x[2];
+    right[kModelPhi] = x[3];
+    right[kModelKappa] = x[4];
+    for (int j = 0; j < M_; ++j) {
+      const double* point = x + 5 + 3 * j;
+      const double* pick = picks_ + 4 * j;
+      double* r = residuals + 4 * j;
+      r[0] = CPhotogrammetry::ResidualX(pick[0], pick[1], point[0], point[1], point[2], left);
+      r[1] = CPhotogrammetry::ResidualY(pick[0], pick[1], point[0], point[1], point[2], left);
+      r[2] = CPhotogrammetry::ResidualX(pick[2], pick[3], point[0], point[1], point[2], right);
+      r[3] = CPhotogrammetry::ResidualY(pick[2], pick[3], point[0], point[1], point[2], right);
+    }
+  }
+
+ private:
+  ModelParameters left_;
+  ModelParameters right_;
+  int M_;
+  const double* picks_;  // per pair: left x, y, right x, y (mm)
+};
+
+// The precision of the solved pair (angles in radians in its values): the angles in degrees as
+// camera rows of their photos, and the model points. The report's model coordinates intersect
+// the rays in the X-Z projection; the points here are where both rays fit best (least squares
+// over their collinearity residuals), the estimate whose spread their sigma describes. The two
+// agree closely where the rays meet well; the report's can stray where their X-Z projections
+// meet at a glancing angle.
+OrientationPrecision RelativePrecision(const WorkingPhoto& left,
+                                       const WorkingPhoto& right,
+                                       const RelativePair& pair) {
+  const int M = pair.count;
+  const ModelParameters leftModel = ModelParametersOf(left.values);
+  const ModelParameters rightModel = ModelParametersOf(right.values);
+  std::vector<double> picks(4 * static_cast<std::size_t>(M));
+  std::vector<double> x = {leftModel[kModelPhi],
+                           leftModel[kModelKappa],
+                           rightModel[kModelOmega],
+                           rightModel[kModelPhi],
+                           rightModel[kModelKappa]};
+  for (int j = 0; j < M; ++j) {
+    MeasurementRay rays[2];
+    const struct {
+      const WorkingPhoto* photo;
+      const RelativeObservation* o;
+      const ModelParameters* model;
+    } sides[2] = {{&left, &pair.leftList[static_cast<std::size_t>(j)], &leftModel},
+                  {&right, &pair.rightList[static_cast<std::size_t>(j)], &rightModel}};
+    for (int side = 0; side < 2; ++side) {
+      const PhotoEntry& v = sides[side].photo->values;
+      int imageX = sides[side].o->imageX;
+      int imageY = sides[side].o->imageY;
+      CPhotogrammetry::ConvertImagePosition(true,
+                                            &rays[side].x,
+                                            &rays[side].y,
+                                            &imageX,
+                                            &imageY,
+                                            v.cw,
+                                            v.ch,
+                                            v.cx0,
+                                            v.cy0,
+                                            v.imageWidth,
+                                            v.imageHeight);
+      rays[side].model = *sides[side].model;
+      picks[4 * static_cast<std::size_t>(j) + 2 * static_cast<std::size_t>(side)] = rays[side].x;
+      picks[4 * static_cast<std::size_t>(j) + 2 * static_cast<std::size_t>(side) + 1] =
+          rays[side].y;
+    }
+    // The point where both rays fit best, at which the residuals are smallest for these angles.
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+    CPhotogrammetry::MeasurePoint(2, rays, &X, &Y, &Z);
+    x.insert(x.end(), {X, Y, Z});
+  }
+  std::vector<PrecisionUnknown> unknowns;
+  const struct {
+    const std::string* name;
+    const char* parameter;
+  } angles[5] = {{&left.name, "phi"},
+                 {&left.name, "kappa"},
+                 {&right.name, "omega"},
+                 {&right.name, "phi"},
+                 {&right.name, "kappa"}};
+  for (const auto& angle : angles) {
+    PrecisionUnknown u;
+    u.kind = PrecisionKind::kCamera;
+    u.name = *angle.name;
+    u.parameter = angle.parameter;
+    u.scale = RadiansToDegrees(1.0);
+    u.angle = true;
+    unknowns.push_back(u);
+  }
+  for (int j = 0; j < M; ++j) {
+    for (int axis = 0; axis < 3; ++axis) {
+      PrecisionUnknown u;
+      u.kind = PrecisionKind::kPoint;
+      u.name = std::to_string(pair.leftList[static_cast<std::size_t>(j)].number);
+      u.parameter = axis == 0 ? "X" : axis == 1 ? "Y" : "Z";
+      unknowns.push_back(u);
+    }
+  }
+  std::vector<double> pixels(4 * static_cast<std::size_t>(M));
+  for (int j = 0; j < M; ++j) {
+    const std::size_t k = 4 * static_cast<std::size_t>(j);
+    pixels[k] = left.values.imageWidth / left.values.cw;
+    pixels[k + 1] = left.values.imageHeight / left.values.ch;
+    pixels[k + 2] = right.values.imageWidth / right.values.cw;
+    pixels[k + 3] = right.values.imageHeight / right.values.ch;
+  }
+  RelativeBundleResiduals F(leftModel, rightModel, M, picks.data());
+  return AdjustmentPrecision(
+      F, static_cast<int>(x.size()), 4 * M, x.data(), pixels.data(), unknowns);
+}
+
 void ShowMessage(const OrientationContext& context, const char* text) {
   if (context.messages != nullptr) {
     context.messages->ShowMessage(text);
@@ -246,6 +378,7 @@ OrientationResult CPhotogrammetry::RelativeOrientation(const RelativePair& pair,
   right.values.omega = omega2;
   right.values.phi = phi2;
   right.values.kappa = kappa2;
+  result.precision = RelativePrecision(left, right, pair);
   // Both picks of every pair against the pair's model point, seen by the solved cameras.
   std::vector<ObservationResidual> residuals;
   residuals.reserve(2 * modelPoints.size());

@@ -1,7 +1,9 @@
 // Simultaneous orientation: the exterior orientations of all registered photos in one adjustment,
 // with the open coordinates of partly known control points and pass points as further unknowns.
+#include "engine/angles.h"
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/orientation_precision.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "engine/reduced_frame.h"
@@ -56,6 +58,51 @@ ReducedFrame ReduceObservations(int P,
   return frame;
 }
 
+// The precision of the solution `x` of F (in `frame`): every photo's exterior orientation and
+// every open point coordinate, each residual in pixels of its photo.
+OrientationPrecision SimultaneousPrecision(int P,
+                                           const std::string* names,
+                                           const SimultaneousObservationList* lists,
+                                           SimultaneousResiduals& F,
+                                           const ReducedFrame& frame,
+                                           const std::vector<double>& x,
+                                           const double* pixelScales) {
+  const int N = F.UnknownCount();
+  const int M = F.ResidualCount();
+  std::vector<double> pixels;
+  pixels.reserve(static_cast<std::size_t>(M));
+  for (int p = 0; p < P; ++p) {
+    for (int i = 0; i < lists[p].count; ++i) {
+      pixels.push_back(pixelScales[2 * p]);
+      pixels.push_back(pixelScales[2 * p + 1]);
+    }
+  }
+  std::vector<PrecisionUnknown> unknowns(static_cast<std::size_t>(N));
+  for (int j = 0; j < N; ++j) {
+    PrecisionUnknown& u = unknowns[static_cast<std::size_t>(j)];
+    const SimultaneousResiduals::UnknownPoint& point =
+        F.UnknownPoints()[static_cast<std::size_t>(j)];
+    const int axis = F.GroundAxes()[static_cast<std::size_t>(j)];
+    if (point.number < 0) {
+      u.kind = PrecisionKind::kCamera;
+      u.name = names[j / 6];
+      u.parameter = kCameraParameterNames[j % 6];
+    } else {
+      u.kind = point.kind == ControlPointKind::PassPoint ? PrecisionKind::kPoint
+                                                         : PrecisionKind::kPartial;
+      u.name = std::to_string(point.number);
+      u.parameter = axis == 0 ? "X" : axis == 1 ? "Y" : "Z";
+    }
+    if (axis >= 0) {
+      u.offset = frame.Offset(axis);
+    } else {
+      u.scale = RadiansToDegrees(1.0);
+      u.angle = true;
+    }
+  }
+  return AdjustmentPrecision(F, N, M, x.data(), pixels.data(), unknowns);
+}
+
 }  // namespace
 
 std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
@@ -94,10 +141,23 @@ std::optional<OrientationResult> CPhotogrammetry::SimultaneousOrientation(
     models[p] = ModelParametersOf(photos[p].values);
   }
   analysisReport = kTitle;
+  std::vector<double> pixelScales(2 * static_cast<std::size_t>(P));
+  for (int p = 0; p < P; ++p) {
+    const PhotoEntry& v = photos[p].values;
+    pixelScales[2 * static_cast<std::size_t>(p)] = v.imageWidth / v.cw;
+    pixelScales[2 * static_cast<std::size_t>(p) + 1] = v.imageHeight / v.ch;
+  }
   std::vector<std::array<double, 3>> ground;
-  SimultaneousAdjustment(P, names.data(), lists.data(), models.data(), true, &ground);
-
   OrientationResult result;
+  SimultaneousAdjustment(P,
+                         names.data(),
+                         lists.data(),
+                         models.data(),
+                         true,
+                         &ground,
+                         pixelScales.data(),
+                         &result.precision);
+
   result.report = analysisReport;
   result.recentreAll = true;
   for (int p = 0; p < P; ++p) {
@@ -133,7 +193,9 @@ void CPhotogrammetry::SimultaneousAdjustment(int P,
                                              const SimultaneousObservationList* lists,
                                              ModelParameters* models,
                                              bool sparseJacobian,
-                                             std::vector<std::array<double, 3>>* ground) {
+                                             std::vector<std::array<double, 3>>* ground,
+                                             const double* pixelScales,
+                                             OrientationPrecision* precision) {
   // The adjustment runs in the frame around the known coordinates; the report prints, and the
   // photos receive, the true coordinates.
   std::vector<SimultaneousObservationList> reducedLists;
@@ -155,6 +217,9 @@ void CPhotogrammetry::SimultaneousAdjustment(int P,
       &analysisReport, kSolutionHeader, F.Labels().data(), F.DegreeFlags(), offsets.data()};
   // The work storage is sized for this run (M + N rows) and released with it.
   SolveDampedLeastSquares(N, M, x.data(), F, &report);
+  if (precision != nullptr && pixelScales != nullptr) {
+    *precision = SimultaneousPrecision(P, names, lists, F, frame, x, pixelScales);
+  }
   for (int p = 0; p < P; ++p) {
     for (int k = 0; k < 6; ++k) {
       models[p][kModelX0 + k] = x[6 * p + k];

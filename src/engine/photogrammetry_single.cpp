@@ -1,8 +1,10 @@
 // Single-photo orientation: the exterior orientation of one photo from its plane-and-height
 // points (Step_1) and, with the internal-orientation option, the camera calibration (Step_2 and
 // Step_3 alternated until the distortion settles, then Step_4).
+#include "engine/angles.h"
 #include "engine/damped_least_squares.h"
 #include "engine/orientation.h"
+#include "engine/orientation_precision.h"
 #include "engine/photo_projection.h"
 #include "engine/photogrammetry.h"
 #include "engine/reduced_frame.h"
@@ -137,6 +139,84 @@ void RunStep(const Step& step,
   }
 }
 
+// The residuals of every step at once, over the model parameters `indices` (the exterior
+// orientation, and with a calibration the interior terms too): the function whose Jacobian at
+// the solution gives the precision of the run.
+class SolvedResiduals final : public ResidualFunction {
+ public:
+  SolvedResiduals(const Observations& observations,
+                  const ModelParameters& model,
+                  const std::vector<int>& indices)
+      : observations_(observations), model_(model), indices_(indices) {}
+
+  void Evaluate(const double* unknowns, double* residuals) override {
+    ModelParameters m = model_;
+    for (std::size_t j = 0; j < indices_.size(); ++j) {
+      m[static_cast<std::size_t>(indices_[j])] = unknowns[j];
+    }
+    const Observations& o = observations_;
+    for (int i = 0; i < o.n; ++i) {
+      residuals[i] = CPhotogrammetry::ResidualX(o.x[i], o.y[i], o.X[i], o.Y[i], o.Z[i], m);
+      residuals[o.n + i] = CPhotogrammetry::ResidualY(o.x[i], o.y[i], o.X[i], o.Y[i], o.Z[i], m);
+    }
+  }
+
+ private:
+  const Observations& observations_;
+  const ModelParameters& model_;
+  const std::vector<int>& indices_;
+};
+
+// The precision of the solved `model` (reduced frame `frame`) of photo `photo`: its exterior
+// orientation and, with `calibrated`, its fourteen interior terms.
+OrientationPrecision SinglePhotoPrecision(const WorkingPhoto& photo,
+                                          const Observations& observations,
+                                          const ReducedFrame& frame,
+                                          const ModelParameters& model,
+                                          bool calibrated) {
+  std::vector<int> indices;
+  std::vector<PrecisionUnknown> unknowns;
+  for (int k = 0; k < 6; ++k) {
+    indices.push_back(kModelX0 + k);
+    PrecisionUnknown u;
+    u.kind = PrecisionKind::kCamera;
+    u.name = photo.name;
+    u.parameter = kCameraParameterNames[k];
+    if (k < 3) {
+      u.offset = frame.Offset(k);
+    } else {
+      u.scale = RadiansToDegrees(1.0);
+      u.angle = true;
+    }
+    unknowns.push_back(u);
+  }
+  if (calibrated) {
+    for (int k = 0; k < 14; ++k) {
+      indices.push_back(kInteriorModelIndex[k]);
+      PrecisionUnknown u;
+      u.kind = PrecisionKind::kInterior;
+      u.name = photo.name;
+      u.parameter = kInteriorParameterNames[k];
+      unknowns.push_back(u);
+    }
+  }
+  std::vector<double> x;
+  for (const int index : indices) {
+    x.push_back(model[static_cast<std::size_t>(index)]);
+  }
+  const int M = 2 * observations.n;
+  const PhotoEntry& v = photo.values;
+  std::vector<double> pixels(static_cast<std::size_t>(M));
+  for (int i = 0; i < observations.n; ++i) {
+    pixels[static_cast<std::size_t>(i)] = v.imageWidth / v.cw;
+    pixels[static_cast<std::size_t>(observations.n + i)] = v.imageHeight / v.ch;
+  }
+  // The calibration solves the flatness terms p1..p6 (the last six) after the others.
+  SolvedResiduals F(observations, model, indices);
+  const int N = static_cast<int>(x.size());
+  return AdjustmentPrecision(F, N, M, x.data(), pixels.data(), unknowns, calibrated ? N - 6 : N);
+}
+
 // The observations of `photo` and the reduced frame around their ground coordinates, in which
 // the coordinates are returned.
 void ReadObservations(const WorkingPhoto& photo, Observations* observations, ReducedFrame* frame) {
@@ -235,9 +315,10 @@ std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
     CalibrationLoop(observations, frame, &model, &analysisReport, &workspace);
     RunStep(kStep4, observations, frame, &model, &analysisReport, &workspace);
   }
+  OrientationResult result;
+  result.precision = SinglePhotoPrecision(photo, observations, frame, model, internalOrientation);
   frame.RestoreCamera(&model);
 
-  OrientationResult result;
   result.report = analysisReport;
   result.solved.assign(model.begin(), model.end());
   result.calibrated = internalOrientation;

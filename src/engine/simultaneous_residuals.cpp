@@ -104,6 +104,7 @@ SimultaneousResiduals::SimultaneousResiduals(int P,
     labels_.push_back("修正回転角φ(度)");
     labels_.push_back("修正回転角κ(度)");
     groundAxes_.insert(groundAxes_.end(), {0, 1, 2, -1, -1, -1});
+    unknownPoints_.insert(unknownPoints_.end(), kExteriorUnknowns, UnknownPoint{});
   }
   for (int kind = 1; kind < kControlPointKindCount; ++kind) {
     tableFirstUnknown[kind] = static_cast<int>(start_.size());
@@ -112,6 +113,7 @@ SimultaneousResiduals::SimultaneousResiduals(int P,
       for (int a = 0; a < open.count; ++a) {
         start_.push_back(entry.start[a]);
         groundAxes_.push_back(open.axes[a]);
+        unknownPoints_.push_back({entry.number, static_cast<ControlPointKind>(kind)});
         const char* axis = kAxisNames[open.axes[a]];
         labels_.push_back(a == 0 ? Format("\r\nNo.%2i %s座標値(ｍ)", entry.number, axis)
                                  : Format("      %s座標値(ｍ)", axis));

@@ -52,6 +52,13 @@ class SimultaneousResiduals final : public ResidualFunction {
   // -1 for the angles.
   const std::vector<int>& GroundAxes() const { return groundAxes_; }
 
+  // The point an unknown belongs to: its number and kind; number -1 for the photos' unknowns.
+  struct UnknownPoint {
+    int number = -1;
+    ControlPointKind kind = ControlPointKind::PlaneAndHeight;
+  };
+  const std::vector<UnknownPoint>& UnknownPoints() const { return unknownPoints_; }
+
   // Entries of the point unknown table of `kind` (0 for PlaneAndHeight) and their numbers.
   int TableSize(ControlPointKind kind) const;
   int TableNumber(ControlPointKind kind, int entry) const;
@@ -91,6 +98,7 @@ class SimultaneousResiduals final : public ResidualFunction {
   std::vector<double> start_;
   std::vector<std::string> labels_;
   std::vector<int> groundAxes_;
+  std::vector<UnknownPoint> unknownPoints_;
   std::unique_ptr<bool[]> degreeFlags_;
 };
 

@@ -11,6 +11,8 @@ namespace {
 constexpr char kHeader[] =
     "photo,number,kind,imageX,imageY,projectedX,projectedY,dx,dy,length,marked\r\n";
 
+}  // namespace
+
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) {
     return text;
@@ -24,8 +26,6 @@ std::string CsvField(const std::string& text) {
   }
   return quoted + "\"";
 }
-
-}  // namespace
 
 std::string ResidualCsvText(const ResidualTable& table) {
   std::string text = kHeader;

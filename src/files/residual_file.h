@@ -14,4 +14,8 @@ struct ResidualTable;
 // quoted, its double quotes doubled.
 std::string ResidualCsvText(const ResidualTable& table);
 
+// `text` as one CSV field: quoted, its double quotes doubled, when it holds a comma, a double
+// quote or a line break; unchanged otherwise.
+std::string CsvField(const std::string& text);
+
 }  // namespace tavrix

@@ -73,6 +73,8 @@ int CData::AddPhoto(const std::string& name, const PhotoEntry& values) {
   for (KindList& list : photo.kindLists) list.count = 0;
   photo.residualRun = 0;
   photo.residualCount = 0;
+  photo.sigmaRun = 0;
+  photo.sigma0 = 0.0;
   ++photoCount_;
   return 1;
 }
@@ -503,6 +505,24 @@ void CData::DropResiduals(int slot) {
       photos_[other].residualCount = 0;
     }
   }
+}
+
+// ---- Image measurement precision of orientation runs ----
+
+int CData::SetOrientationSigma(const std::string& name, int run, double sigma0) {
+  const int slot = SlotOf(name);
+  if (slot < 0) return 0;
+  photos_[slot].sigmaRun = run;
+  photos_[slot].sigma0 = sigma0;
+  return 1;
+}
+
+int CData::GetOrientationSigma(int slot, const std::string* name, int* run, double* sigma0) const {
+  const int found = ResolveSlot(slot, name);
+  if (found < 0) return 0;
+  *run = photos_[found].sigmaRun;
+  *sigma0 = photos_[found].sigma0;
+  return 1;
 }
 
 // ---- Drawing ----

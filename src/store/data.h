@@ -216,6 +216,17 @@ class CData final {
   // 0..maxTotalControlPoints.
   int SetResiduals(const std::string& name, int run, int count, const ResidualMark* marks);
 
+  // ---- Image measurement precision of orientation runs ----
+
+  // Notes that orientation run `run` (a number from NewResidualRun, later runs higher) found the
+  // a-posteriori standard error of unit weight `sigma0` (pixels) for photo `name`. It stays with
+  // the photo until the photo is closed or a later run replaces it. Refused for an unknown name.
+  int SetOrientationSigma(const std::string& name, int run, double sigma0);
+
+  // The last orientation run noted for the photo in `slot` (by slot or name) and its sigma0;
+  // run 0 when there was none. Returns 0 for an unknown photo.
+  int GetOrientationSigma(int slot, const std::string* name, int* run, double* sigma0) const;
+
   // ---- Drawing ----
 
   // By slot or name: copies everything a photo view draws into *overlay (control points, axis
@@ -246,6 +257,8 @@ class CData final {
     int residualRun = 0;  // the orientation run the residuals belong to; 0: none
     int residualCount = 0;
     std::array<ResidualMark, StoreLimits::maxTotalControlPoints> residuals{};
+    int sigmaRun = 0;     // the last orientation run noted by SetOrientationSigma; 0: none
+    double sigma0 = 0.0;  // its sigma0 (pixels)
   };
 
   // Slot addressed by slot or name, or -1.

@@ -3,12 +3,15 @@
 #include "app/main_frame_state.h"
 #include "app/undo_history.h"
 #include "engine/measurement.h"
+#include "engine/orientation_precision.h"
 #include "platform/message_port.h"
 #include "store/data.h"
 #include "text/format.h"
 #include "tools/recording.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tavrix {
 namespace {
@@ -22,6 +25,32 @@ constexpr int kFirstXIds[10] = {1000, 1002, 1004, 1015, 1017, 1035, 1037, 1039, 
 constexpr int kFirstYIds[10] = {1001, 1003, 1014, 1016, 1005, 1036, 1038, 1040, 1042, 1045};
 // Cameras 11 to 50 take X, Y pairs from this id on.
 constexpr int kLaterFirstId = 1049;
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// A standard deviation in metres as millimetres, blank when there is none.
+std::string Millimetres(double sigma) {
+  return std::isfinite(sigma) ? Format("%7.2f", sigma * 1000.0) : std::string(7, ' ');
+}
+
+// The image measurement precision for a point seen by the photos in `slots`: the sigma0 of the
+// latest orientation run noted for any of them, or the default.
+double PixelSigmaOf(const CData& store, const MeasuredPoint& measured, PixelSigmaSource* source) {
+  int latest = 0;
+  double sigma = kDefaultPixelSigma;
+  for (int ray = 0; ray < measured.rayCount; ++ray) {
+    int run = 0;
+    double sigma0 = 0.0;
+    if (store.GetOrientationSigma(
+            measured.slots[static_cast<size_t>(ray)], nullptr, &run, &sigma0) != 0 &&
+        run > latest && std::isfinite(sigma0)) {
+      latest = run;
+      sigma = sigma0;
+    }
+  }
+  *source = latest > 0 ? PixelSigmaSource::kOrientation : PixelSigmaSource::kDefault;
+  return sigma;
+}
 
 bool IsPicked(const PhotoMark& mark) { return mark.imageX != kNoPixel && mark.imageY != kNoPixel; }
 
@@ -49,11 +78,18 @@ const char* const CDialog_METRY1::kPixelYLabel = "Ｙ";
 const char* const CDialog_METRY1::kCameraLabel = "カメラNo.";
 const char* const CDialog_METRY1::kReportHeader =
     " No,       X,       Y,       Z,       L,     Lxy,      Lz,     Sxy\r\n";
+const char* const CDialog_METRY1::kPrecisionHeader =
+    "精度（標準偏差、σX～σL：mm、σSxy：m2、カメラの誤差は含まない）\r\n"
+    " No,     σX,     σY,     σZ,     σL,     σSxy,  σ(画素)\r\n";
 
 CDialog_METRY1::CDialog_METRY1(CMainFrameState* frame)
     : frame_(frame),
       caption_(kTitle),
       report_(kReportHeader),
+      precisionText_(kPrecisionHeader),
+      precisionLines_(std::make_unique<std::vector<MeasurementPrecisionLine>>()),
+      covariances_(
+          std::make_unique<std::array<std::array<double, 9>, StoreLimits::maxMeasurementPoints>>()),
       picks_(std::make_unique<std::array<MeasurementPickTexts, kCameraCount>>()),
       sequence_(
           std::make_unique<std::array<MeasurementPoint, StoreLimits::maxMeasurementPoints>>()),
@@ -69,6 +105,7 @@ void CDialog_METRY1::OpenWindow() {
   windowOpen_ = true;
   currentPage_ = 0;
   report_ = kReportHeader;
+  ClearPrecision();
   frame_->store()->SetMeasurementPoints(0, sequence_->data());
   distanceEnabled_ = false;
   areaEnabled_ = false;
@@ -202,6 +239,7 @@ bool CDialog_METRY1::Measure(Mode mode) {
   store->SetMeasurementPoints(g + 1, sequence_->data());
   ClearPicks();
   AppendReportLine(mode, g);
+  AppendPrecisionLine(mode, g, measured);
   switch (mode) {
     case Mode::kPoint:
       distanceEnabled_ = true;
@@ -293,6 +331,78 @@ void CDialog_METRY1::AppendReportLine(Mode mode, int g) {
                Sxy);
 }
 
+void CDialog_METRY1::AppendPrecisionLine(Mode mode, int g, const MeasuredPoint& measured) {
+  MeasurementPrecisionLine line;
+  line.number = g + 1;
+  line.X = measured.X;
+  line.Y = measured.Y;
+  line.Z = measured.Z;
+  if (givenPixelSigma_) {
+    line.pixelSigma = *givenPixelSigma_;
+    line.source = PixelSigmaSource::kGiven;
+  } else {
+    line.pixelSigma = PixelSigmaOf(*frame_->store(), measured, &line.source);
+  }
+  std::array<double, 9>& cov = (*covariances_)[static_cast<size_t>(g)];
+  const double variance = line.pixelSigma * line.pixelSigma;
+  for (size_t k = 0; k < cov.size(); ++k) {
+    cov[k] = measured.hasCofactor ? variance * measured.cofactor[k] : kNone;
+  }
+  line.sigmaX = std::sqrt(cov[0]);
+  line.sigmaY = std::sqrt(cov[4]);
+  line.sigmaZ = std::sqrt(cov[8]);
+  if (mode != Mode::kPoint) {
+    const MeasurementPoint& P = (*sequence_)[static_cast<size_t>(g)];
+    const MeasurementPoint& Q = (*sequence_)[static_cast<size_t>(g - 1)];
+    line.hasDistance = true;
+    line.L = MeasureDistance(P.X, P.Y, P.Z, Q.X, Q.Y, Q.Z).L;
+    line.sigmaL = DistanceSigma(
+        P.X, P.Y, P.Z, Q.X, Q.Y, Q.Z, cov, (*covariances_)[static_cast<size_t>(g - 1)]);
+  }
+  if (mode == Mode::kArea) {
+    double X[StoreLimits::maxMeasurementPoints];
+    double Y[StoreLimits::maxMeasurementPoints];
+    for (int i = 0; i <= g; ++i) {
+      X[i] = (*sequence_)[static_cast<size_t>(i)].X;
+      Y[i] = (*sequence_)[static_cast<size_t>(i)].Y;
+    }
+    line.hasArea = true;
+    line.area = PlanArea(g + 1, X, Y);
+    line.sigmaArea = AreaSigma(g + 1, X, Y, covariances_->data());
+  }
+  precisionLines_->push_back(line);
+
+  AppendFormat(&precisionText_, "%3i,", line.number);
+  precisionText_ += Millimetres(line.sigmaX) + "," + Millimetres(line.sigmaY) + "," +
+                    Millimetres(line.sigmaZ) + ",";
+  precisionText_ += line.hasDistance ? Millimetres(line.sigmaL) : std::string(7, ' ');
+  precisionText_ += ",";
+  precisionText_ += line.hasArea && std::isfinite(line.sigmaArea) ? Format("%9.4f", line.sigmaArea)
+                                                                  : std::string(9, ' ');
+  AppendFormat(&precisionText_, ",%8.3f", line.pixelSigma);
+  switch (line.source) {
+    case PixelSigmaSource::kOrientation:
+      precisionText_ += "（標定のσ0）";
+      break;
+    case PixelSigmaSource::kDefault:
+      precisionText_ += "（既定値）";
+      break;
+    case PixelSigmaSource::kGiven:
+      precisionText_ += "（指定値）";
+      break;
+  }
+  precisionText_ += "\r\n";
+}
+
+void CDialog_METRY1::ClearPrecision() {
+  precisionText_ = kPrecisionHeader;
+  precisionLines_->clear();
+}
+
+const std::vector<MeasurementPrecisionLine>& CDialog_METRY1::PrecisionLines() const {
+  return *precisionLines_;
+}
+
 bool CDialog_METRY1::OnRecordClicked() {
   const UndoStep step(frame_->undo(), "座標計測の記録", kUndoRecordedPoints);
   CData* store = frame_->store();
@@ -326,6 +436,7 @@ bool CDialog_METRY1::OnRecordClicked() {
 
 void CDialog_METRY1::OnEraseClicked() {
   report_ = kReportHeader;
+  ClearPrecision();
   ClearPicks();
   frame_->store()->SetMeasurementPoints(0, sequence_->data());
   distanceEnabled_ = false;

@@ -5,13 +5,16 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tavrix {
 
 class CMainFrameState;
 struct MeasuredPoint;
 struct MeasurementPickTexts;
+struct MeasurementPrecisionLine;
 
 // The window side of the coordinate measurement dialog, implemented by its Qt window host; the
 // logic runs without one (headless) and then only remembers whether the window would exist.
@@ -56,6 +59,8 @@ class CDialog_METRY1 final : public WindowedToolDialog {
   static const char* const kCameraLabel;     // "カメラNo."
   // The first line of the report.
   static const char* const kReportHeader;
+  // The first lines of the precision field beside the report.
+  static const char* const kPrecisionHeader;
 
   // `frame` is not owned and outlives the dialog. The dialog starts in its opening state; the
   // store and the switches are touched only when the window is created.
@@ -111,6 +116,16 @@ class CDialog_METRY1 final : public WindowedToolDialog {
   const std::string& Caption() const { return caption_; }
   const std::string& CurrentPhoto() const { return currentPhoto_; }
   const std::string& ReportText() const { return report_; }
+  // The precision of every point measured since the window opened or 消去, one line per report
+  // line: sigma X, Y, Z and of the distance (mm) and of the area (m^2), and the image
+  // measurement precision used (pixels) with where it came from.
+  const std::string& PrecisionText() const { return precisionText_; }
+  const std::vector<MeasurementPrecisionLine>& PrecisionLines() const;
+
+  // The image measurement precision (pixels) of the points measured from now on; none (the
+  // default): the sigma0 of the last orientation run of the point's photos that had redundancy,
+  // or kDefaultPixelSigma without one.
+  void SetPixelSigma(std::optional<double> sigma) { givenPixelSigma_ = sigma; }
   // The pick fields of camera `camera` (1..50).
   const std::string& PickX(int camera) const;
   const std::string& PickY(int camera) const;
@@ -133,6 +148,8 @@ class CDialog_METRY1 final : public WindowedToolDialog {
   bool Measure(Mode mode);
   void StoreMarks(Mode mode, int g, const MeasuredPoint& measured);
   void AppendReportLine(Mode mode, int g);
+  void AppendPrecisionLine(Mode mode, int g, const MeasuredPoint& measured);
+  void ClearPrecision();
   void ClearPicks();
   void SetCaption(const std::string& photoName);
   void FollowCurrentPhoto(int movedToSlot);
@@ -143,6 +160,12 @@ class CDialog_METRY1 final : public WindowedToolDialog {
   std::string caption_;
   std::string currentPhoto_;
   std::string report_;
+  std::string precisionText_;
+  std::optional<double> givenPixelSigma_;
+  std::unique_ptr<std::vector<MeasurementPrecisionLine>> precisionLines_;
+  // Covariance (m^2, row-major 3 x 3) of every point of the sequence; not a number when none.
+  std::unique_ptr<std::array<std::array<double, 9>, StoreLimits::maxMeasurementPoints>>
+      covariances_;
   std::unique_ptr<std::array<MeasurementPickTexts, kCameraCount>> picks_;  // camera c at c - 1
   int currentPage_ = 0;
   bool distanceEnabled_ = false;

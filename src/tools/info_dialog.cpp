@@ -1,6 +1,7 @@
 #include "tools/info_dialog.h"
 
 #include "platform/analysis_dialog_port.h"
+#include "tools/precision_page.h"
 #include "tools/residual_page.h"
 
 namespace tavrix {
@@ -13,5 +14,7 @@ int CInfoDialog::Run(AnalysisDialogPort* port) const {
 }
 
 std::string CInfoDialog::ResidualText() const { return ResidualPageText(residuals); }
+
+std::string CInfoDialog::PrecisionText() const { return PrecisionPageText(precision); }
 
 }  // namespace tavrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/orientation_precision.h"
 #include "engine/orientation_residuals.h"
 
 #include <string>
@@ -8,10 +9,11 @@ namespace tavrix {
 
 class AnalysisDialogPort;
 
-// Logic of the analysis result dialog (caption "解析結果"): shows a report, and the residuals of
-// the run on a second page, and asks whether its results are to be stored. It knows nothing of
-// photos or of the engine; an orientation run (tools/orientation_run.h) makes one per run, sets
-// `text` to the engine's report and stores the results only when Run returns kRegister.
+// Logic of the analysis result dialog (caption "解析結果"): shows a report, the residuals of the
+// run on a second page and its precision on a third, and asks whether its results are to be stored.
+// It knows nothing of photos or of the engine; an orientation run (tools/orientation_run.h) makes
+// one per run, sets `text` to the engine's report and stores the results only when Run returns
+// kRegister.
 class CInfoDialog final {
  public:
   static constexpr int kResource = 134;      // the dialog resource
@@ -26,6 +28,8 @@ class CInfoDialog final {
   // Captions of its two pages: the report and the residual table.
   static constexpr const char* kReportPage = "計算結果";
   static constexpr const char* kResidualPage = "残差一覧";
+  // Caption of the third page: the precision of the run.
+  static constexpr const char* kPrecisionPage = "精度";
 
   // The text shown, unchanged, in the read-only field; lines end in "\r\n". Empty at first.
   std::string text;
@@ -35,6 +39,12 @@ class CInfoDialog final {
 
   // The second page's text (ResidualPageText of `residuals`).
   std::string ResidualText() const;
+
+  // The precision of the run, shown on the third page (PrecisionText).
+  OrientationPrecision precision;
+
+  // The third page's text (PrecisionPageText of `precision`).
+  std::string PrecisionText() const;
 
   // Runs the dialog modally through `port` and returns kRegister or kCancel. A null port, and any
   // answer other than kRegister, count as kCancel: nothing is stored without a confirmation.

@@ -4,13 +4,28 @@
 #include "engine/photogrammetry.h"
 #include "platform/analysis_dialog_port.h"
 #include "platform/wait_cursor_port.h"
+#include "store/data.h"
 #include "tools/dialog_pont2.h"
 #include "tools/info_dialog.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
 namespace tavrix {
+
+void NoteOrientationSigma(const OrientationResult& result, CData* store) {
+  const OrientationPrecision& precision = result.precision;
+  if (store == nullptr || precision.redundancy <= 0 || !std::isfinite(precision.sigma0) ||
+      (precision.status != PrecisionStatus::kComputed &&
+       precision.status != PrecisionStatus::kSingular)) {
+    return;
+  }
+  const int run = store->NewResidualRun();
+  for (const WorkingPhoto& photo : result.photos) {
+    store->SetOrientationSigma(photo.name, run, precision.sigma0);
+  }
+}
 
 bool ShowOrientationResult(const OrientationResult& result,
                            const OrientationContext& context,
@@ -18,6 +33,8 @@ bool ShowOrientationResult(const OrientationResult& result,
   CInfoDialog dialog;
   dialog.text = result.report;
   dialog.residuals = result.residuals;
+  dialog.precision = result.precision;
+  NoteOrientationSigma(result, context.store);
   return dialog.Run(dialogs) == CInfoDialog::kRegister && RegisterOrientation(result, context);
 }
 

@@ -5,6 +5,7 @@
 namespace tavrix {
 
 class AnalysisDialogPort;
+class CData;
 class CPhotogrammetry;
 struct OrientationContext;
 struct OrientationResult;
@@ -15,7 +16,13 @@ struct OrientationResult;
 // context.waitCursor is shown from the start to the end, dialogs included. Preconditions are the
 // caller's (CheckAnalysisPreconditions).
 
-// Shows `result` in the result dialog and stores it on "登録". Returns whether it was stored.
+// Notes the sigma0 of `result` in `store` for each of its photos as a new orientation run, so
+// that later point measurements on them take it as their image measurement precision. A run
+// without redundancy (or without a finite sigma0) is not noted.
+void NoteOrientationSigma(const OrientationResult& result, CData* store);
+
+// Shows `result` in the result dialog (noting its sigma0 first, whatever the answer) and stores
+// it on "登録". Returns whether it was stored.
 bool ShowOrientationResult(const OrientationResult& result,
                            const OrientationContext& context,
                            AnalysisDialogPort* dialogs);

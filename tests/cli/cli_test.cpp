@@ -253,6 +253,101 @@ TEST_F(CliFixture, ResidualsGoToTheCsvFileAndTheReportStaysAsItWas) {
   EXPECT_EQ(missing.err.rfind("tavrix-cli: --residuals needs a value\n", 0), 0u);
 }
 
+// The rows of a precision CSV, split into fields (lines end in CR LF).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find("\r\n", from);
+    const std::string line = text.substr(from, end - from);
+    from = end == std::string::npos ? text.size() : end + 2;
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma = line.find(',');; comma = line.find(',', start)) {
+      fields.push_back(line.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST_F(CliFixture, PrecisionOfEveryOrientationGoesToTheCsvFile) {
+  // Single photo without and with calibration: the rows in their order, six decimals, angles'
+  // sigma with seven; the report stays as it was.
+  ScenePhoto photo = ControlledPhoto(10.0, 16);
+  const std::string shot = WriteShot("shot.txt", photo);
+  const std::string csv = Path("precision.csv").string();
+  const CliRun plain = Cli({"orient", "single", shot});
+  const CliRun run = Cli({"orient", "single", "--precision", csv, shot});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, plain.out);
+  std::vector<std::vector<std::string>> rows = CsvRows(ReadBytes(csv));
+  ASSERT_EQ(rows.size(), 3u + 6u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"kind", "name", "parameter", "value", "sigma"}));
+  EXPECT_EQ(rows[1][0] + "," + rows[1][1] + "," + rows[1][2], "sigma0,,px");
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"redundancy", "", "", "26", ""}));
+  const char* const camera[] = {"X0", "Y0", "Z0", "omega", "phi", "kappa"};
+  for (int k = 0; k < 6; ++k) {
+    const std::vector<std::string>& row = rows[3 + k];
+    EXPECT_EQ(row[0] + "," + row[1] + "," + row[2], std::string("camera,shot.txt,") + camera[k]);
+    EXPECT_EQ(row[3].size() - row[3].find('.'), 7u) << row[3];
+    EXPECT_EQ(row[4].size() - row[4].find('.'), k < 3 ? 7u : 8u) << row[4];
+  }
+
+  const CliRun calibrated = Cli({"orient", "single", "--internal", "--precision", csv, shot});
+  EXPECT_EQ(calibrated.status, 0) << calibrated.err;
+  rows = CsvRows(ReadBytes(csv));
+  ASSERT_EQ(rows.size(), 3u + 6u + 14u);
+  EXPECT_EQ(rows[2][3], "12");
+  const char* const interior[] = {
+      "f", "x0", "y0", "k1", "k2", "k3", "kp1", "kp2", "p1", "p2", "p3", "p4", "p5", "p6"};
+  for (int k = 0; k < 14; ++k) {
+    EXPECT_EQ(rows[9 + k][0] + "," + rows[9 + k][1] + "," + rows[9 + k][2],
+              std::string("interior,shot.txt,") + interior[k]);
+  }
+  EXPECT_NEAR(std::stod(rows[9][3]), 6.5, 0.01);
+
+  // Three points and six unknowns: no redundancy, no sigma0 and no sigma.
+  const std::string three = WriteShot("three.txt", ControlledPhoto(0.0, 3));
+  EXPECT_EQ(Cli({"orient", "single", "--precision", csv, three}).status, 0);
+  rows = CsvRows(ReadBytes(csv));
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"sigma0", "", "px", "", ""}));
+  EXPECT_EQ(rows[2][3], "0");
+  EXPECT_EQ(rows[3][4], "");
+  EXPECT_FALSE(rows[3][3].empty());
+
+  // The simultaneous orientation: every photo in argument order, then every pass point.
+  std::vector<ScenePhoto> photos = {support::FacadePhoto("", -20.0, 14.0, 2.0),
+                                    support::FacadePhoto("", 20.0, 15.0, 1.5)};
+  for (const GroundPoint& point : support::ObjectPoints(9, 1, ControlPointKind::PassPoint)) {
+    GroundPoint registered = point;
+    registered.kind = point.number <= 3 ? ControlPointKind::PlaneAndHeight : point.kind;
+    for (ScenePhoto& p : photos) {
+      ASSERT_TRUE(support::AddPick(&p, registered));
+    }
+  }
+  const std::string first = WriteShot("first.txt", photos[0]);
+  const std::string second = WriteShot("second.txt", photos[1]);
+  EXPECT_EQ(Cli({"orient", "simultaneous", "--precision", csv, second, first}).status, 0);
+  rows = CsvRows(ReadBytes(csv));
+  ASSERT_EQ(rows.size(), 3u + 12u + 18u);
+  EXPECT_EQ(rows[2][3], std::to_string(2 * 2 * 9 - 12 - 18));
+  EXPECT_EQ(rows[3][1], "second.txt");
+  EXPECT_EQ(rows[9][1], "first.txt");
+  EXPECT_EQ(rows[15][0] + "," + rows[15][1] + "," + rows[15][2], "point,4,X");
+  EXPECT_EQ(rows[32][0] + "," + rows[32][1] + "," + rows[32][2], "point,9,Z");
+  for (std::size_t r = 3; r < 33; ++r) {
+    EXPECT_FALSE(rows[r][4].empty()) << r;
+  }
+
+  const CliRun missing = Cli({"orient", "single", shot, "--precision"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.rfind("tavrix-cli: --precision needs a value\n", 0), 0u);
+}
+
 TEST_F(CliFixture, RefusedAnalysisExitsWithTheMessage) {
   const std::string shot = WriteShot("two.txt", ControlledPhoto(0.0, 2));
   const std::string before = ReadBytes(shot);
@@ -363,6 +458,36 @@ TEST_F(CliFixture, RelativeOrientationTakesNegativeValuesAndRefusesNonNumbers) {
   EXPECT_EQ(rightStored.X0, 1.5);
   EXPECT_EQ(rightStored.Y0, -15.0);
   EXPECT_EQ(rightStored.Z0, 2.0);
+
+  // The precision: the left photo's two solved angles, the right one's three, then the model
+  // point of every pair; redundancy pairs - 5.
+  const std::string csv = Path("relative.csv").string();
+  EXPECT_EQ(Cli({"orient",
+                 "relative",
+                 "--elevation",
+                 "0",
+                 "--base",
+                 "1",
+                 "--precision",
+                 csv,
+                 left,
+                 right})
+                .status,
+            0);
+  const std::vector<std::vector<std::string>> rows = CsvRows(ReadBytes(csv));
+  ASSERT_EQ(rows.size(), 3u + 5u + 30u);
+  EXPECT_EQ(rows[2][3], "5");
+  const char* const angles[][2] = {{"left.txt", "phi"},
+                                   {"left.txt", "kappa"},
+                                   {"right.txt", "omega"},
+                                   {"right.txt", "phi"},
+                                   {"right.txt", "kappa"}};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(rows[3 + k][0] + "," + rows[3 + k][1] + "," + rows[3 + k][2],
+              std::string("camera,") + angles[k][0] + "," + angles[k][1]);
+  }
+  EXPECT_EQ(rows[8][0] + "," + rows[8][1] + "," + rows[8][2], "point,1,X");
+  EXPECT_EQ(rows[37][0] + "," + rows[37][1] + "," + rows[37][2], "point,10,Z");
 }
 
 TEST_F(CliFixture, ProjectPrintsThePixelOfEveryPoint) {
@@ -757,6 +882,55 @@ TEST_F(CliMeasureFixture, EachModePrintsTheReportOfItsButtons) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.report);
     EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(CliMeasureFixture, PrecisionOfEveryPointDistanceAndAreaGoesToTheCsvFile) {
+  const std::string picks = Path("picks.csv").string();
+  const std::string csv = Path("precision.csv").string();
+  const CliRun plain = Cli({"measure", "--mode", "area", picks, left_, right_, third_});
+  const CliRun run =
+      Cli({"measure", "--mode", "area", "--precision", csv, picks, left_, right_, third_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, plain.out);
+  std::vector<std::vector<std::string>> rows = CsvRows(ReadBytes(csv));
+  // Header, sigma, four points, three distances and the area.
+  ASSERT_EQ(rows.size(), 1u + 1u + 12u + 3u + 1u);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"sigma_px", "", "px", "0.500000", ""}));
+  EXPECT_EQ(rows[2][0] + "," + rows[2][1] + "," + rows[2][2] + "," + rows[2][3],
+            "point,1,X,-3.500000");
+  EXPECT_EQ(rows[14][0] + "," + rows[14][1] + "," + rows[14][2], "distance,2,d");
+  EXPECT_NEAR(std::stod(rows[14][3]), 5.025, 0.001);
+  EXPECT_EQ(rows[16][0] + "," + rows[16][1], "distance,4");
+  EXPECT_EQ(rows[17][0] + "," + rows[17][1] + "," + rows[17][2], "area,,A");
+  const double sigmaX = std::stod(rows[2][4]);
+  const double sigmaArea = std::stod(rows[17][4]);
+  EXPECT_GT(sigmaX, 0.0);
+  EXPECT_GT(sigmaArea, 0.0);
+
+  // Standard deviations scale with the pixel sigma.
+  EXPECT_EQ(Cli({"measure",
+                 "--mode",
+                 "area",
+                 "--pixel-sigma",
+                 "2",
+                 "--precision",
+                 csv,
+                 picks,
+                 left_,
+                 right_,
+                 third_})
+                .status,
+            0);
+  rows = CsvRows(ReadBytes(csv));
+  EXPECT_EQ(rows[1][3], "2.000000");
+  EXPECT_NEAR(std::stod(rows[2][4]), 4.0 * sigmaX, 1e-6);
+  EXPECT_NEAR(std::stod(rows[17][4]), 4.0 * sigmaArea, 1e-5);
+
+  for (const char* bad : {"0", "-1", "x", "nan"}) {
+    EXPECT_EQ(
+        Cli({"measure", "--pixel-sigma", bad, "--precision", csv, picks, left_, right_}).status, 2)
+        << bad;
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -226,6 +227,15 @@ TEST(SampleProject, WalkThroughRecoversTheStationsAndTheKnownDistances) {
       engine.get(), std::string(SampleStations()[0].name) + ".txt", context, &dialogs);
   ASSERT_EQ(dialogs.shownTexts.size(), 1u);
   EXPECT_TRUE(messages.messages.empty());
+  // The run's sigma0 is noted for both photos: picks rounded to whole pixels give about
+  // 1 / sqrt(12) pixel.
+  int run = 0;
+  double sigma0 = 0.0;
+  ASSERT_EQ(store->GetOrientationSigma(0, nullptr, &run, &sigma0), 1);
+  EXPECT_GT(run, 0);
+  EXPECT_GT(sigma0, 0.1);
+  EXPECT_LT(sigma0, 0.8);
+  std::printf("sigma0 = %.3f px\n", sigma0);
   for (const SampleStation& station : SampleStations()) {
     SCOPED_TRACE(station.name);
     std::string name = std::string(station.name) + ".txt";
@@ -257,6 +267,33 @@ TEST(SampleProject, WalkThroughRecoversTheStationsAndTheKnownDistances) {
     const DistanceComponents components = MeasureDistance(
         measured[1].X, measured[1].Y, measured[1].Z, measured[0].X, measured[0].Y, measured[0].Z);
     EXPECT_NEAR(components.L, SampleDistanceLength(distance), 0.01);
+
+    // The precision the walk-through quotes: sigma0 of the orientation as the image measurement
+    // precision, the distance's sigma from both points' covariances; the truth lies within it.
+    ASSERT_TRUE(measured[0].hasCofactor && measured[1].hasCofactor);
+    std::array<std::array<double, 9>, 2> cov{};
+    for (int end = 0; end < 2; ++end) {
+      for (std::size_t k = 0; k < 9; ++k) {
+        cov[end][k] = sigma0 * sigma0 * measured[end].cofactor[k];
+      }
+    }
+    const double sigmaL = DistanceSigma(measured[1].X,
+                                        measured[1].Y,
+                                        measured[1].Z,
+                                        measured[0].X,
+                                        measured[0].Y,
+                                        measured[0].Z,
+                                        cov[1],
+                                        cov[0]);
+    std::printf("No. %i to No. %i: L = %.4f m, sigma L = %.2f mm, truth %.3f m\n",
+                distance.from,
+                distance.to,
+                components.L,
+                sigmaL * 1000.0,
+                SampleDistanceLength(distance));
+    EXPECT_GT(sigmaL, 0.0002);
+    EXPECT_LT(sigmaL, 0.01);
+    EXPECT_LT(std::fabs(components.L - SampleDistanceLength(distance)), 4.0 * sigmaL + 0.001);
   }
 }
 

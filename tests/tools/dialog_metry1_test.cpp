@@ -4,6 +4,8 @@
 
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
+#include "engine/measurement.h"
+#include "engine/orientation_precision.h"
 #include "store/data.h"
 #include "support/shell_fakes.h"
 #include "support/stereo_pair.h"
@@ -324,6 +326,44 @@ TEST_F(DialogMetry1Test, PointDistanceAndAreaMeasureTheTruthAndReportEachStep) {
     EXPECT_EQ(Mark(3, slot).links[0], 2);
     EXPECT_EQ(Mark(3, slot).links[1], 0);
   }
+}
+
+TEST_F(DialogMetry1Test, PrecisionLinesTakeTheSigmaOfTheLastOrientationRunOrTheDefault) {
+  PickBoth(kQuadrangle[0]);
+  ASSERT_TRUE(dialog_->OnMeasureClicked());
+  PickBoth(kQuadrangle[1]);
+  ASSERT_TRUE(dialog_->OnDistanceClicked());
+  PickBoth(kQuadrangle[2]);
+  ASSERT_TRUE(dialog_->OnAreaClicked());
+  ASSERT_EQ(dialog_->PrecisionLines().size(), 3u);
+  const MeasurementPrecisionLine first = dialog_->PrecisionLines()[0];
+  const MeasurementPrecisionLine area = dialog_->PrecisionLines()[2];
+  EXPECT_EQ(first.source, PixelSigmaSource::kDefault);
+  EXPECT_EQ(first.pixelSigma, kDefaultPixelSigma);
+  EXPECT_GT(first.sigmaX, 0.0);
+  EXPECT_FALSE(first.hasDistance);
+  EXPECT_TRUE(dialog_->PrecisionLines()[1].hasDistance);
+  EXPECT_TRUE(area.hasArea);
+  EXPECT_GT(area.sigmaArea, 0.0);
+  const std::string& text = dialog_->PrecisionText();
+  EXPECT_EQ(text.rfind(CDialog_METRY1::kPrecisionHeader, 0), 0u);
+  EXPECT_NE(text.find("\r\n  1,"), std::string::npos);
+  EXPECT_NE(text.find("   0.500（既定値）\r\n"), std::string::npos);
+
+  // Runs noted for the photos: the latest with redundancy counts, whichever photo it was.
+  store()->SetOrientationSigma("left", 3, 2.0);
+  store()->SetOrientationSigma("right", 4, 1.5);
+  PickBoth(kQuadrangle[0]);
+  ASSERT_TRUE(dialog_->OnMeasureClicked());
+  const MeasurementPrecisionLine& again = dialog_->PrecisionLines().back();
+  EXPECT_EQ(again.source, PixelSigmaSource::kOrientation);
+  EXPECT_EQ(again.pixelSigma, 1.5);
+  EXPECT_NEAR(again.sigmaX, 3.0 * first.sigmaX, 1e-9);
+  EXPECT_NE(dialog_->PrecisionText().find("   1.500（標定のσ0）\r\n"), std::string::npos);
+
+  dialog_->OnEraseClicked();
+  EXPECT_TRUE(dialog_->PrecisionLines().empty());
+  EXPECT_EQ(dialog_->PrecisionText(), CDialog_METRY1::kPrecisionHeader);
 }
 
 TEST_F(DialogMetry1Test, OnePickedPhotoIsRefusedAndTheFieldsStay) {

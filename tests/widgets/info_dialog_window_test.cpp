@@ -79,7 +79,7 @@ TEST(InfoDialogWindow, OpensWideEnoughForATwoPhotoReport) {
   EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
 }
 
-TEST(InfoDialogWindow, SecondPageShowsTheResidualTableInTheReportsFont) {
+TEST(InfoDialogWindow, LaterPagesShowTheResidualsAndThePrecisionInTheReportsFont) {
   EnsureApplication();
   CInfoDialog dialog;
   dialog.text = "写真標定\r\n";
@@ -101,9 +101,10 @@ TEST(InfoDialogWindow, SecondPageShowsTheResidualTableInTheReportsFont) {
 
   auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pages"));
   ASSERT_NE(pages, nullptr);
-  ASSERT_EQ(pages->count(), 2);
+  ASSERT_EQ(pages->count(), 3);
   EXPECT_EQ(pages->tabText(0).toStdString(), "計算結果");
   EXPECT_EQ(pages->tabText(1).toStdString(), "残差一覧");
+  EXPECT_EQ(pages->tabText(2).toStdString(), "精度");
   EXPECT_EQ(pages->currentIndex(), 0);  // the report comes first, as before
   const auto* report = window.findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
   auto* residuals = window.findChild<QPlainTextEdit*>(QStringLiteral("residualText"));
@@ -123,6 +124,15 @@ TEST(InfoDialogWindow, SecondPageShowsTheResidualTableInTheReportsFont) {
   pages->setCurrentIndex(1);
   QApplication::processEvents();
   EXPECT_EQ(residuals->horizontalScrollBar()->maximum(), 0);
+
+  // The precision page: a run without redundancy says so.
+  const auto* precision = window.findChild<QPlainTextEdit*>(QStringLiteral("precisionText"));
+  ASSERT_NE(precision, nullptr);
+  QString precisionText = QString::fromStdString(dialog.PrecisionText());
+  precisionText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_EQ(precision->toPlainText(), precisionText);
+  EXPECT_TRUE(precision->isReadOnly());
+  EXPECT_EQ(precision->font(), report->font());
 }
 
 TEST(InfoDialogWindow, EachWayOfClosingGivesItsButtonNumber) {

@@ -4,6 +4,7 @@
 #include "app/widgets/main_frame.h"
 #include "platform/qt/qt_text.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,12 +87,23 @@ CDialog_METRY1Window::CDialog_METRY1Window(CDialog_METRY1* dialog, QWidget* pare
   report_->setLineWrapMode(QPlainTextEdit::NoWrap);
   report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   report_->setMinimumSize(560, 160);
+  // The precision of every line of the report, in a fixed-width face that holds the Japanese
+  // heading in whole columns.
+  precision_ = new QPlainTextEdit;
+  precision_->setObjectName(QStringLiteral("precision"));
+  precision_->setReadOnly(true);
+  precision_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont precisionFont(QStringLiteral("Noto Sans Mono CJK JP"), 9);
+  precisionFont.setStyleHint(QFont::Monospace);
+  precision_->setFont(precisionFont);
+  precision_->setMinimumSize(560, 110);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(pages_);
   layout->addLayout(buttons);
   layout->addWidget(report_, 1);
+  layout->addWidget(precision_, 1);
   ShowState();
 }
 
@@ -146,6 +158,11 @@ void CDialog_METRY1Window::ShowState() {
     shownReport_ = dialog_->ReportText();
     report_->setPlainText(ReportForDisplay(shownReport_));
     report_->verticalScrollBar()->setValue(report_->verticalScrollBar()->maximum());
+  }
+  if (dialog_->PrecisionText() != shownPrecision_) {
+    shownPrecision_ = dialog_->PrecisionText();
+    precision_->setPlainText(ReportForDisplay(shownPrecision_));
+    precision_->verticalScrollBar()->setValue(precision_->verticalScrollBar()->maximum());
   }
   for (const auto& [id, button] : buttons_) {
     button->setEnabled(dialog_->IsEnabled(id));

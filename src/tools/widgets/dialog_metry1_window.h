@@ -48,6 +48,8 @@ class CDialog_METRY1Window final : public QDialog {
   std::array<QLineEdit*, CDialog_METRY1::kCameraCount> pickX_{};
   std::array<QLineEdit*, CDialog_METRY1::kCameraCount> pickY_{};
   QPlainTextEdit* report_ = nullptr;
+  QPlainTextEdit* precision_ = nullptr;  // the precision lines beside the report
+  std::string shownPrecision_;
   std::map<int, QPushButton*> buttons_;
   std::string shownReport_;
 };

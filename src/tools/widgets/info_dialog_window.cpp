@@ -76,18 +76,20 @@ CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
     : QDialog(parent),
       pages_(new QTabWidget),
       textField_(NewPage(dialog.text, QStringLiteral("reportText"))),
-      residualField_(NewPage(dialog.ResidualText(), QStringLiteral("residualText"))) {
+      residualField_(NewPage(dialog.ResidualText(), QStringLiteral("residualText"))),
+      precisionField_(NewPage(dialog.PrecisionText(), QStringLiteral("precisionText"))) {
   setWindowTitle(QString::fromUtf8(CInfoDialog::kCaption));
   setFont(DialogFont());
 
   // At least room for about 62 half-width characters by 14 lines, the field's size in dialog
   // units; it opens large enough for the whole report (up to kOpeningLines lines and the
   // screen), so the report of two or more photos needs no horizontal scrolling. The residual
-  // page shares the size and widens it for its own lines.
+  // and precision pages share the size and widen it for their own lines.
   const QFontMetrics metrics(textField_->font());
   const QSize smallest(metrics.horizontalAdvance(QLatin1Char('0')) * 62,
                        metrics.lineSpacing() * 14);
   QSize opening = Extent(textField_).expandedTo(QSize(Extent(residualField_).width(), 0));
+  opening = opening.expandedTo(QSize(Extent(precisionField_).width(), 0));
   opening = opening.expandedTo(smallest);
   if (const QScreen* screen = textField_->screen()) {
     opening = opening.boundedTo(screen->availableGeometry().size() * 4 / 5);
@@ -97,6 +99,7 @@ CInfoDialogWindow::CInfoDialogWindow(const CInfoDialog& dialog, QWidget* parent)
   pages_->setObjectName(QStringLiteral("pages"));
   pages_->addTab(textField_, QString::fromUtf8(CInfoDialog::kReportPage));
   pages_->addTab(residualField_, QString::fromUtf8(CInfoDialog::kResidualPage));
+  pages_->addTab(precisionField_, QString::fromUtf8(CInfoDialog::kPrecisionPage));
 
   auto* confirm = new QPushButton(QString::fromUtf8(CInfoDialog::kRegisterButton));
   auto* cancel = new QPushButton(QString::fromUtf8(CInfoDialog::kCancelButton));
