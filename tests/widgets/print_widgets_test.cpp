@@ -183,5 +183,51 @@ TEST(PrintWindowPdf, PrintPensMarkThePointAndTheViewKeepsItsZoom) {
   EXPECT_EQ(red, 0) << "not in the screen pen";
 }
 
+// A control point picked below the photo (its row beyond the image height) is not printed over
+// the margin or the text block: the overlay is clipped to the photo on the page.
+TEST(PrintWindowPdf, MarksBelowThePhotoAreNotPrinted) {
+  PrintWindow window;
+  ASSERT_NE(window.child, nullptr);
+  CMainFrameState* state = window.frame->state();
+  const ControlPoint points[] = {{5, 300, 450, 1.0, 2.0, 3.0}, {6, 450, 300, 1.0, 2.0, 3.0}};
+  KindLists lists;
+  lists[0].count = 2;
+  lists[0].indices[1] = 1;
+  ASSERT_EQ(state->store()->SetControlPoints("a.jpg", 2, points, lists), 1);
+  LineStyle& printPen = state->lineSettings.styles[static_cast<size_t>(
+      LineSettings::Index(LineLayer::ControlPoints, LineMedium::Print))];
+  printPen = {40, 0xFF0000};
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = window.Path("below.pdf");
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(window.frame->printCommands()->PrintActivePhoto(&printer));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"),
+                QStringLiteral("100"),
+                QStringLiteral("-singlefile"),
+                pdf,
+                window.Path("below")});
+  ASSERT_TRUE(render.waitForFinished());
+  const QImage page(window.Path("below.ppm"));
+  ASSERT_FALSE(page.isNull());
+  // 1.331 page pixels per image pixel from 13.9 in: (300, 450) at about (413, 613), below the
+  // photo's foot at 546; (450, 300) at about (613, 413) on it.
+  const auto blueAround = [&page](int cx, int cy) {
+    int blue = 0;
+    for (int y = cy - 30; y < cy + 30; ++y) {
+      for (int x = cx - 30; x < cx + 30; ++x) {
+        const QColor c = page.pixelColor(x, y);
+        blue += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+      }
+    }
+    return blue;
+  };
+  EXPECT_EQ(blueAround(413, 613), 0) << "no mark below the photo";
+  EXPECT_GT(blueAround(613, 413), 10) << "the mark on the photo";
+}
+
 }  // namespace
 }  // namespace tavrix
