@@ -310,7 +310,9 @@ class CPhotogrammetry final {
   // omega1 fixed, for M pairs left[j], right[j] of reduced image coordinates (mm); f1, f2 the
   // focal lengths (mm). Appends its report and the model coordinates of every pair, computed
   // from the left camera (X0L, Y0L, Z0L) and the base B (m), to analysisReport; when
-  // `modelPoints` is not null it receives them too (M entries, m).
+  // `modelPoints` is not null it receives them too (M entries, m). A model point is the rays'
+  // crossing in the X-Z projection, or the midpoint of their shortest segment where that
+  // crossing lies farther than 0.1 % of the nearer camera's distance from it or is not finite.
   void RelativeAdjustment(double omega1,
                           double* phi1,
                           double* kappa1,
