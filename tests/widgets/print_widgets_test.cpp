@@ -19,14 +19,24 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMdiArea>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's allocator interface (its header is not installed with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace tavrix {
 namespace {
@@ -35,9 +45,9 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGrey = qRgb(200, 200, 200);
 
 // A main window with recording ports and one registered photo window "a.jpg" of a 600 x 400
-// bitmap: red in its top-left quarter, grey elsewhere.
+// bitmap (or one of the size given): red in its top-left quarter, grey elsewhere.
 struct PrintWindow {
-  PrintWindow() {
+  explicit PrintWindow(int width = 600, int height = 400) {
     support::EnsureApplication();
     CMainFrameOptions options;
     options.messages = &messages;
@@ -45,10 +55,10 @@ struct PrintWindow {
     options.registry = &registry;
     options.questions = &questions;
     frame = std::make_unique<CMainFrame>(options);
-    QImage image(600, 400, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(kGrey);
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 300; ++x) {
+    for (int y = 0; y < height / 2; ++y) {
+      for (int x = 0; x < width / 2; ++x) {
         image.setPixel(x, y, kRed);
       }
     }
@@ -64,8 +74,8 @@ struct PrintWindow {
     }
     CMainFrameState* state = frame->state();
     PhotoEntry values;
-    values.imageWidth = 600;
-    values.imageHeight = 400;
+    values.imageWidth = width;
+    values.imageHeight = height;
     values.cf = 6.5;
     state->store()->AddPhoto("a.jpg", values);
     state->store()->ResetPhotoData("a.jpg");
@@ -227,6 +237,49 @@ TEST(PrintWindowPdf, MarksBelowThePhotoAreNotPrinted) {
   };
   EXPECT_EQ(blueAround(413, 613), 0) << "no mark below the photo";
   EXPECT_GT(blueAround(613, 413), 10) << "the mark on the photo";
+}
+
+// Bytes the heap holds now: the sanitizer's allocator's count under AddressSanitizer, else
+// malloc's (small blocks and mapped ones).
+std::size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The preview's pages hold the photo's image; they must go with the preview window, so that
+// closing the photo window frees its image.
+TEST(PrintWindowPreview, NothingOfAClosedPhotoStaysAfterThePreview) {
+  PrintWindow window(3000, 2000);
+  ASSERT_NE(window.child, nullptr);
+  constexpr std::size_t kImageBytes = 3000u * 2000u * 4u;
+  const std::size_t withPhoto = LiveHeapBytes();
+
+  // Closes the preview window once it is up.
+  int previews = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&previews] {
+    if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+      ++previews;
+      preview->reject();
+    }
+  });
+  closer.start(20);
+  window.frame->action(kCmdFilePrintPreview)->trigger();
+  closer.stop();
+  ASSERT_EQ(previews, 1);
+
+  window.frame->action(kCmdFileClose)->trigger();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window.frame->state()->PhotoWindowCount(), 0);
+  // The preview leaves a few megabytes in Qt's caches (fonts, the print engine); the image is
+  // far larger.
+  const std::size_t closed = LiveHeapBytes();
+  EXPECT_GT(static_cast<double>(withPhoto) - static_cast<double>(closed), 0.5 * kImageBytes)
+      << "before " << withPhoto << " bytes, after " << closed;
 }
 
 }  // namespace
