@@ -88,8 +88,9 @@ class CMainFrameState final {
   void OnPhotoWindowActivated(CMyTavrixDoc* document);
   // A shown photo window is being destroyed: unregisters its photo; when the tool dialogs were
   // on it, the active photo window (or the last one shown) gets the focus steps of its view, so
-  // no tool keeps the closed photo. When it was the last one it forgets every photo, clears showSettingFigure, showMeasurement and showPhotoCentre,
-  // closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
+  // no tool keeps the closed photo. When it was the last one it forgets every photo, clears
+  // showSettingFigure, showMeasurement and showPhotoCentre, closes all tool dialogs and sets
+  // allRegistered to 0 and mayOpenPhoto to 1.
   void OnPhotoWindowDestroyed(CMyTavrixDoc* document);
 
   // ---- Unsaved work ----

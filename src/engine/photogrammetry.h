@@ -124,9 +124,10 @@ class CPhotogrammetry final {
 
   // Projects ground point (X, Y, Z) into the registered photo `name` and writes the pixel pair,
   // fractions discarded towards zero. Uses the store given at construction. A name that is not
-  // registered (or no store), a ground point with a coordinate that is not finite or not in front
-  // of the camera, and a projection that is not finite or lies beyond kMaxPixelCoordinate yield
-  // the "no pixel" pair (-999, -999). To project many points into one photo, take its ProjectionOf once.
+  // registered (or no store), a ground point with a coordinate that is not finite or not in
+  // front of the camera, and a projection that is not finite or lies beyond kMaxPixelCoordinate
+  // yield the "no pixel" pair (-999, -999). To project many points into one photo, take its
+  // ProjectionOf once.
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
 

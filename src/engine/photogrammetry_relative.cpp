@@ -108,8 +108,8 @@ std::array<double, 3> ModelPoint(const Ray& a, const Ray& b, double B) {
   }
   const double nearer = std::min(std::hypot(midpoint[0], midpoint[1], midpoint[2]),
                                  std::hypot(midpoint[0] - B, midpoint[1], midpoint[2]));
-  const double away = std::hypot(
-      crossing[0] - midpoint[0], crossing[1] - midpoint[1], crossing[2] - midpoint[2]);
+  const double away =
+      std::hypot(crossing[0] - midpoint[0], crossing[1] - midpoint[1], crossing[2] - midpoint[2]);
   if (away <= kModelLandingFraction * nearer) {
     return crossing;
   }

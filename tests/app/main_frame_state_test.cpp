@@ -3,8 +3,8 @@
 #include "app/commands.h"
 #include "app/my_tavrix_doc.h"
 #include "store/data.h"
-#include "view/my_tavrix_view.h"
 #include "support/shell_fakes.h"
+#include "view/my_tavrix_view.h"
 
 #include <gtest/gtest.h>
 
@@ -175,11 +175,11 @@ TEST(MainFrameStateClose, ToolsOnTheClosedPhotoMoveToAnotherPhoto) {
   EXPECT_EQ(shell.state->toolTarget(), "A.jpg");
 
   // Closing a photo the tools are not on leaves them where they are.
-  CMyTavrixDoc* c = shell.RegisteredPhoto("C.jpg");
+  ASSERT_NE(shell.RegisteredPhoto("C.jpg"), nullptr);
   shell.toolLog.clear();
   shell.state->OnCommand(kCmdFileClose);  // C is active
   EXPECT_TRUE(shell.toolLog.empty());
-  EXPECT_NE(c, nullptr);
+  EXPECT_EQ(shell.state->toolTarget(), "A.jpg");
 }
 
 TEST(MainFrameStateClose, UnregisteredWindowNamedLikeARegisteredPhotoLeavesThatPhoto) {

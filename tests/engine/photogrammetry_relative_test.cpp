@@ -220,9 +220,8 @@ TEST(RelativeOrientation, PointsAtTheCamerasHeightGetTheRaysMidpoint) {
   for (std::size_t j = 0; j < truth.size(); ++j) {
     SCOPED_TRACE(j + 1);
     for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(model[j][static_cast<std::size_t>(axis)],
-                  truth[j][static_cast<std::size_t>(axis)],
-                  1e-6);
+      EXPECT_NEAR(
+          model[j][static_cast<std::size_t>(axis)], truth[j][static_cast<std::size_t>(axis)], 1e-6);
     }
     const std::string line =
         Format("No.%2i X座標値(ｍ)=%8.6f\r\n      Y座標値(ｍ)=%8.6f\r\n      Z座標値(ｍ)=%8.6f\r\n",

@@ -3,8 +3,8 @@
 #include "settings/widgets/dialog_ccd_window.h"
 
 #include "app/main_frame_state.h"
-#include "support/qt_test_application.h"
 #include "store/data.h"
+#include "support/qt_test_application.h"
 #include "support/shell_fakes.h"
 
 #include <QApplication>
