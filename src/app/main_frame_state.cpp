@@ -121,7 +121,13 @@ void CMainFrameState::OnPhotoWindowDestroyed(CMyTavrixDoc* document) {
     } else {
       NotifyPhotoRemoved(slot);
     }
+    if (toolTarget_ == document->title()) {
+      toolTarget_.clear();
+      CMyTavrixDoc* next = active_ != nullptr ? active_ : documents_.back();
+      next->view().OnFocusGained();
+    }
   } else {
+    toolTarget_.clear();
     // Every photo goes: the tool dialogs drop what they keep per slot, last slot first.
     for (int slot = store_->PhotoCount(true) - 1; slot >= 0; --slot) {
       NotifyPhotoRemoved(slot);
@@ -237,6 +243,7 @@ bool CMainFrameState::HasUnsavedRecordedPoints() {
 void CMainFrameState::MarkRecordedPointsSaved() { savedRecordedPoints_ = RecordedPointsSnapshot(); }
 
 void CMainFrameState::DispatchPick(const std::string& name, int x, int y) {
+  toolTarget_ = name;
   for (ToolDialog* dialog : tools_) {
     if (dialog != nullptr && dialog->IsWindowOpen()) {
       dialog->OnPick(name, x, y);
@@ -584,6 +591,7 @@ void CMainFrameState::OpenToolDialogFor(ToolDialogKind kind, const std::string& 
       break;
   }
   dialog->OnOpened(name);
+  toolTarget_ = name;
   RedrawAllPhotos();
 }
 
@@ -600,6 +608,7 @@ void CMainFrameState::ToggleAxisDisplay() {
     store_->SetAxisSettings(true, name, kAxisAheadOfCamera);
     if (dialog != nullptr) {
       dialog->OnOpened(name);
+      toolTarget_ = name;
     }
   }
   RedrawAllPhotos();

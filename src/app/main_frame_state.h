@@ -96,9 +96,11 @@ class CMainFrameState final {
   void OnPhotoWindowShown(CMyTavrixDoc* document);
   // A photo window became the active one (null: none).
   void OnPhotoWindowActivated(CMyTavrixDoc* document);
-  // A shown photo window is being destroyed: unregisters its photo, and when it was the last
-  // one forgets every photo and the undo history, clears showSettingFigure, showMeasurement and
-  // showPhotoCentre, closes all tool dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
+  // A shown photo window is being destroyed: unregisters its photo; when the tool dialogs were
+  // on it, the active photo window (or the last one shown) gets the focus steps of its view, so
+  // no tool keeps the closed photo. When it was the last one it forgets every photo and the undo
+  // history, clears showSettingFigure, showMeasurement and showPhotoCentre, closes all tool
+  // dialogs and sets allRegistered to 0 and mayOpenPhoto to 1.
   void OnPhotoWindowDestroyed(CMyTavrixDoc* document);
 
   // ---- Unsaved work ----
@@ -136,6 +138,10 @@ class CMainFrameState final {
   // in the order photo orientation, axis display, measurement, setting, management, CCD size
   // correction. A negative x or y means that no position was picked.
   void DispatchPick(const std::string& name, int x, int y);
+
+  // The photo the tool dialogs were last sent to (by a pick, an activation or the menu command
+  // that opened one); empty at first and once that photo's window has closed.
+  const std::string& toolTarget() const { return toolTarget_; }
 
   // Repaints every photo window.
   void RedrawAllPhotos();
@@ -215,6 +221,7 @@ class CMainFrameState final {
   std::map<int, std::function<void()>> handlers_;
   std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown
   CMyTavrixDoc* active_ = nullptr;
+  std::string toolTarget_;
   std::string savedRecordedPoints_;  // RecordedPointsSnapshot() when last saved
   std::unique_ptr<std::array<RecordedPoint, StoreLimits::maxRecordedPoints>> recordedScratch_;
 };

@@ -92,10 +92,18 @@ bool PhotoProjection::ToPixel(double X, double Y, double Z, double* pixelX, doub
   return true;
 }
 
+bool PhotoProjection::InFront(double X, double Y, double Z) const {
+  const CameraFrame frame =
+      Rotate(rotation_, X - model_[kModelX0], Y - model_[kModelY0], Z - model_[kModelZ0]);
+  return frame.W < 0.0;  // the camera looks along -W; false for NaN too
+}
+
 void PhotoProjection::ToPixelPair(double X, double Y, double Z, int* imageX, int* imageY) const {
   double pixelX = 0.0;
   double pixelY = 0.0;
-  if (!ToPixel(X, Y, Z, &pixelX, &pixelY)) {
+  // The collinearity image of a point behind the camera is that of its mirror through the
+  // projection centre: the photo does not show it, so it gets no pixel to draw or print.
+  if (!ToPixel(X, Y, Z, &pixelX, &pixelY) || !InFront(X, Y, Z)) {
     *imageX = kNoPixel;
     *imageY = kNoPixel;
     return;

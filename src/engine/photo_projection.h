@@ -28,11 +28,17 @@ class PhotoProjection final {
 
   // The pixel position of ground point (X, Y, Z) (m) with its fractions kept, as
   // CPhotogrammetry::ProjectToPixel: false, leaving *pixelX and *pixelY alone, when the point has
-  // no pixel.
+  // no pixel. The projection goes through the centre whichever side of the camera the point lies
+  // on: a point behind it gets the position of its mirror in front. The orientation residuals
+  // keep that position, since the adjustment behind them cannot tell the two sides apart either.
   bool ToPixel(double X, double Y, double Z, double* pixelX, double* pixelY) const;
 
+  // Whether ground point (X, Y, Z) (m) lies in front of the camera (W < 0 in its frame).
+  bool InFront(double X, double Y, double Z) const;
+
   // The pixel pair of ground point (X, Y, Z) (m), fractions discarded towards zero, or the "no
-  // pixel" pair (kNoPixel, kNoPixel), as CPhotogrammetry::GroundToPixel.
+  // pixel" pair (kNoPixel, kNoPixel), as CPhotogrammetry::GroundToPixel: also for a point that is
+  // not in front of the camera. Every position that is drawn, printed or written comes from here.
   void ToPixelPair(double X, double Y, double Z, int* imageX, int* imageY) const;
 
  private:

@@ -125,9 +125,10 @@ class CPhotogrammetry final {
 
   // Projects ground point (X, Y, Z) into the registered photo `name` and writes the pixel pair,
   // fractions discarded towards zero. Uses the store given at construction. A name that is not
-  // registered (or no store), a ground point with a coordinate that is not finite, and a
-  // projection that is not finite or lies beyond kMaxPixelCoordinate yield the "no pixel" pair
-  // (-999, -999). To project many points into one photo, take its ProjectionOf once.
+  // registered (or no store), a ground point with a coordinate that is not finite or not in
+  // front of the camera, and a projection that is not finite or lies beyond kMaxPixelCoordinate
+  // yield the "no pixel" pair (-999, -999). To project many points into one photo, take its
+  // ProjectionOf once.
   void GroundToPixel(
       const std::string& name, double X, double Y, double Z, int* imageX, int* imageY) const;
 
@@ -316,7 +317,9 @@ class CPhotogrammetry final {
   // omega1 fixed, for M pairs left[j], right[j] of reduced image coordinates (mm); f1, f2 the
   // focal lengths (mm). Appends its report and the model coordinates of every pair, computed
   // from the left camera (X0L, Y0L, Z0L) and the base B (m), to analysisReport; when
-  // `modelPoints` is not null it receives them too (M entries, m).
+  // `modelPoints` is not null it receives them too (M entries, m). A model point is the rays'
+  // crossing in the X-Z projection, or the midpoint of their shortest segment where that
+  // crossing lies farther than 0.1 % of the nearer camera's distance from it or is not finite.
   void RelativeAdjustment(double omega1,
                           double* phi1,
                           double* kappa1,

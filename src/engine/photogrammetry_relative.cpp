@@ -10,6 +10,7 @@
 #include "store/data.h"
 #include "text/format.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -44,6 +45,16 @@ constexpr char kExplanationEnd[] =
 
 constexpr int kUnknowns = 5;  // phi1, kappa1, omega2, phi2, kappa2
 
+// The model point where the left ray meets the right one in the X-Z projection is kept when it
+// lies within this fraction of the distance to the nearer camera from the midpoint of the
+// shortest segment between the two rays; otherwise that midpoint is the model point. Where both
+// rays are well apart in the X-Z projection the two agree to the rounding of the arithmetic (and
+// to a fraction of the picks' inconsistency with real picks); for points near the row of the
+// principal point the rays become parallel in that projection and its crossing runs away along
+// the ray, by metres or to infinity (D = 0). One millimetre per metre keeps the reports of
+// well-placed points as they were and bounds the error of every other point.
+constexpr double kModelLandingFraction = 0.001;
+
 // The relative orientation works with finer differences than the other adjustments: its
 // residuals are products of ray components in mm^2.
 DampedLeastSquaresOptions RelativeOptions() {
@@ -59,6 +70,52 @@ struct Ray {
   double Y;
   double Z;
 };
+
+// The midpoint of the shortest segment between the line through the left camera along `a` and
+// the line through the right camera, `B` further along X, along `b`, as an offset from the left
+// camera. False when the lines are parallel (then every segment between them is shortest).
+bool MidpointOfRays(const Ray& a, const Ray& b, double B, double midpoint[3]) {
+  const double aa = a.X * a.X + a.Y * a.Y + a.Z * a.Z;
+  const double ab = a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+  const double bb = b.X * b.X + b.Y * b.Y + b.Z * b.Z;
+  // aa * bb * sin^2 of the angle between the rays: parallel below about a microradian.
+  const double denominator = aa * bb - ab * ab;
+  if (!(denominator > 1e-12 * aa * bb)) {
+    return false;
+  }
+  // Left camera minus right camera is (-B, 0, 0).
+  const double d = -B * a.X;
+  const double e = -B * b.X;
+  const double s = (ab * e - bb * d) / denominator;  // along the left ray
+  const double t = (aa * e - ab * d) / denominator;  // along the right ray
+  midpoint[0] = (s * a.X + B + t * b.X) / 2.0;
+  midpoint[1] = (s * a.Y + t * b.Y) / 2.0;
+  midpoint[2] = (s * a.Z + t * b.Z) / 2.0;
+  return std::isfinite(midpoint[0]) && std::isfinite(midpoint[1]) && std::isfinite(midpoint[2]);
+}
+
+// The model point of one pair as an offset from the left camera: the crossing of the two rays in
+// the X-Z projection, with Y the mean of both rays' Y there, unless it misses the rays' own
+// midpoint (see kModelLandingFraction) or is not finite.
+std::array<double, 3> ModelPoint(const Ray& a, const Ray& b, double B) {
+  const double D = a.X * b.Z - b.X * a.Z;
+  const double lambda1 = B * b.Z / D;
+  const double lambda2 = B * a.Z / D;
+  const std::array<double, 3> crossing = {
+      lambda1 * a.X, (lambda1 * a.Y + lambda2 * b.Y) / 2.0, lambda1 * a.Z};
+  double midpoint[3];
+  if (!MidpointOfRays(a, b, B, midpoint)) {
+    return crossing;
+  }
+  const double nearer = std::min(std::hypot(midpoint[0], midpoint[1], midpoint[2]),
+                                 std::hypot(midpoint[0] - B, midpoint[1], midpoint[2]));
+  const double away =
+      std::hypot(crossing[0] - midpoint[0], crossing[1] - midpoint[1], crossing[2] - midpoint[2]);
+  if (away <= kModelLandingFraction * nearer) {
+    return crossing;
+  }
+  return {midpoint[0], midpoint[1], midpoint[2]};
+}
 
 // Sines and cosines of one camera's angles.
 struct Turn {
@@ -453,7 +510,7 @@ void CPhotogrammetry::RelativeAdjustment(double omega1,
   }
 
   // Model coordinates: where the left ray meets the right ray in the X-Z projection, with Y the
-  // mean of both rays' Y there.
+  // mean of both rays' Y there, or the rays' midpoint where that crossing misses them.
   text += "\r\n\r\n";
   if (modelPoints != nullptr) {
     modelPoints->resize(static_cast<std::size_t>(M));
@@ -463,12 +520,10 @@ void CPhotogrammetry::RelativeAdjustment(double omega1,
   for (int j = 0; j < M; ++j) {
     const Ray a = leftTurn.Direction(left[j].x, left[j].y, f1);
     const Ray b = rightTurn.Direction(right[j].x, right[j].y, f2);
-    const double D = a.X * b.Z - b.X * a.Z;
-    const double lambda1 = B * b.Z / D;
-    const double lambda2 = B * a.Z / D;
-    const double X = X0L + lambda1 * a.X;
-    const double Y = Y0L + (lambda1 * a.Y + lambda2 * b.Y) / 2.0;
-    const double Z = Z0L + lambda1 * a.Z;
+    const std::array<double, 3> offset = ModelPoint(a, b, B);
+    const double X = X0L + offset[0];
+    const double Y = Y0L + offset[1];
+    const double Z = Z0L + offset[2];
     if (modelPoints != nullptr) {
       (*modelPoints)[static_cast<std::size_t>(j)] = {X, Y, Z};
     }

@@ -175,12 +175,13 @@ void CMyTavrixView::PreparePaint() {
 }
 
 void CMyTavrixView::OnLButtonDown(int clientX, int clientY, bool maySnap) {
-  pickPosition = WindowToImage(clientX, clientY, scroll_.scrollX, scroll_.scrollY, zoom);
-  Repaint();
-  if (pickPosition.x > imageWidth || pickPosition.y > imageHeight) {
+  const PixelPoint picked = WindowToImage(clientX, clientY, scroll_.scrollX, scroll_.scrollY, zoom);
+  if (picked.x > imageWidth || picked.y > imageHeight) {
+    // The previous pick stays where it was: the refused click leaves no mark in the margin.
     messages_->ShowMessage("有効な画像範囲ではありません。！");
     return;
   }
+  pickPosition = picked;
   if (frame_->snapToTargets) {
     if (maySnap) {
       SnapPickToTarget(clientX, clientY);
@@ -231,6 +232,12 @@ void CMyTavrixView::OnFocusGained() {
   frame_->DispatchPick(document_->title(), kNoPixel, kNoPixel);
   pickPosition = {kNoPixel, kNoPixel};
   Repaint();
+}
+
+void CMyTavrixView::OnFocusReturned() {
+  if (frame_->toolTarget() != document_->title()) {
+    OnFocusGained();
+  }
 }
 
 std::string CMyTavrixView::OnMouseMove(int clientX, int clientY) const {

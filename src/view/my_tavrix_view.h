@@ -94,11 +94,12 @@ class CMyTavrixView final {
 
   // Left button down at client point (clientX, clientY): picks the image pixel there. A pixel
   // beyond the image (x above the width or y above the height) shows
-  // "有効な画像範囲ではありません。！" and stays the pick position without reaching the frame;
-  // otherwise the frame's DispatchPick gets it. While the frame's snapToTargets is on and
-  // `maySnap` (Shift is not held), the pixel first moves to the centre of the round target
-  // within kSnapWindowRadius window pixels of the click, and the status bar tells the move or
-  // that no target was found; with Shift held the status bar is cleared.
+  // "有効な画像範囲ではありません。！" and reaches neither the frame nor the pick position (no
+  // mark is drawn outside the image); otherwise it becomes the pick position and the frame's
+  // DispatchPick gets it. While the frame's snapToTargets is on and `maySnap` (Shift is not
+  // held), the pixel first moves to the centre of the round target within kSnapWindowRadius
+  // window pixels of the click, and the status bar tells the move or that no target was found;
+  // with Shift held the status bar is cleared.
   void OnLButtonDown(int clientX, int clientY, bool maySnap = true);
 
   // Moves the pick position by one pixel and forwards it like a click, without the range check.
@@ -107,6 +108,11 @@ class CMyTavrixView final {
   // The view got the focus: the frame's tool dialogs switch to this photo without a position,
   // and the pick position becomes (kNoPixel, kNoPixel).
   void OnFocusGained();
+
+  // The focus came back to the view with its window (after a message box, a file dialog or a
+  // save prompt): the focus steps run only when the tool dialogs are not on this photo, so a
+  // pick made before the box stays while a photo that takes over from a closed one is taken up.
+  void OnFocusReturned();
 
   // Text of the cursor-position pane for the cursor at client point (clientX, clientY).
   std::string OnMouseMove(int clientX, int clientY) const;

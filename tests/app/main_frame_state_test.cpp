@@ -4,6 +4,7 @@
 #include "app/my_tavrix_doc.h"
 #include "store/data.h"
 #include "support/shell_fakes.h"
+#include "view/my_tavrix_view.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,30 @@ TEST(MainFrameStateClose, ClosingAnotherWindowUnregistersOnlyItsPhoto) {
   EXPECT_EQ(shell.state->store()->SlotOf("A.jpg"), 0);
   EXPECT_TRUE(shell.toolLog.empty());
   EXPECT_EQ(shell.state->store()->allRegistered, 1);
+}
+
+TEST(MainFrameStateClose, ToolsOnTheClosedPhotoMoveToAnotherPhoto) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  CMyTavrixDoc* b = shell.RegisteredPhoto("B.jpg");
+  shell.OpenTool(ToolDialogKind::kSetting);
+  shell.OpenTool(ToolDialogKind::kCcdCorrection);
+  b->view().OnFocusGained();
+  EXPECT_EQ(shell.state->toolTarget(), "B.jpg");
+  shell.toolLog.clear();
+
+  shell.state->OnCommand(kCmdFileClose);  // B is active
+
+  EXPECT_EQ(shell.toolLog,
+            (std::vector<std::string>{"METRY2:pick:A.jpg:-999,-999", "CCD:pick:A.jpg:-999,-999"}));
+  EXPECT_EQ(shell.state->toolTarget(), "A.jpg");
+
+  // Closing a photo the tools are not on leaves them where they are.
+  ASSERT_NE(shell.RegisteredPhoto("C.jpg"), nullptr);
+  shell.toolLog.clear();
+  shell.state->OnCommand(kCmdFileClose);  // C is active
+  EXPECT_TRUE(shell.toolLog.empty());
+  EXPECT_EQ(shell.state->toolTarget(), "A.jpg");
 }
 
 TEST(MainFrameStateClose, UnregisteredWindowNamedLikeARegisteredPhotoLeavesThatPhoto) {

@@ -494,12 +494,18 @@ TEST_F(CliFixture, ProjectPrintsThePixelOfEveryPoint) {
   ScenePhoto photo;
   photo.start = support::NadirCamera();
   const std::string shot = WriteShot("nadir.txt", photo);
-  WriteBytes(Path("points.csv"), "1,2,0\r\n\r\n 0 , 0 , 0\n");
+  // The last point is the first one's mirror through the projection centre, behind the camera.
+  WriteBytes(Path("points.csv"), "1,2,0\r\n\r\n 0 , 0 , 0\n-1,-2,20\n");
 
   const CliRun run = Cli({"project", shot, Path("points.csv").string()});
 
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "1775,573\n1500,1125\n");
+  EXPECT_EQ(run.out, "1775,573\n1500,1125\n-999,-999\n");
+
+  // A figure behind the camera is not drawn either: a point figure there has no corner pixel.
+  const CliRun behind = Cli({"figure", "--origin", "-1,-2,20", "--extent", "0,0,0", shot});
+  EXPECT_EQ(behind.status, 0) << behind.err;
+  EXPECT_EQ(behind.out, "nadir.txt,0,-999,-999\n");
 
   WriteBytes(Path("bad.csv"), "1,2,0\nx,y,z\n");
   const CliRun bad = Cli({"project", shot, Path("bad.csv").string()});

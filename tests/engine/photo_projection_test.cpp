@@ -158,7 +158,9 @@ void ReferenceGroundToPixel(
   photo.kappa = DegreesToRadians(photo.kappa);
   double pixelX = 0.0;
   double pixelY = 0.0;
-  if (!ReferenceProjectToPixel(photo, X, Y, Z, &pixelX, &pixelY)) {
+  const CameraFrame frame = ReferenceRotation(
+      X - photo.X0, Y - photo.Y0, Z - photo.Z0, photo.omega, photo.phi, photo.kappa);
+  if (!ReferenceProjectToPixel(photo, X, Y, Z, &pixelX, &pixelY) || !(frame.W < 0.0)) {
     *imageX = kNoPixel;
     *imageY = kNoPixel;
     return;
@@ -371,6 +373,54 @@ TEST(PhotoProjection, RecordedPointsAndGroundToPixelKeepTheirPixels) {
     }
   }
   EXPECT_FALSE(fixture.engine->ProjectionOf("unknown.jpg").has_value());
+}
+
+// A point behind the camera and its mirror through the projection centre have the same
+// collinearity image; only the one in front has a pixel on the photo. The fractional projection
+// behind the residual table keeps going through the centre.
+TEST(PhotoProjection, APointBehindTheCameraHasNoPixel) {
+  support::StoreWithEngine fixture;
+  ASSERT_EQ(fixture.store->AddPhoto("nadir.jpg", support::NadirCamera()), 1);
+  const std::optional<PhotoProjection> projection = fixture.engine->ProjectionOf("nadir.jpg");
+  ASSERT_TRUE(projection.has_value());
+  const struct {
+    double X, Y, Z;
+    int imageX, imageY;
+  } cases[] = {
+      {1.0, 2.0, 0.0, 1775, 573},              // in front, 10 m below the camera
+      {-1.0, -2.0, 20.0, kNoPixel, kNoPixel},  // its mirror, 10 m above
+      {0.0, 0.0, 10.000001, kNoPixel, kNoPixel},
+      {0.0, 0.0, 9.999999, 1500, 1125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.X << ", " << c.Y << ", " << c.Z);
+    int imageX = 0, imageY = 0;
+    fixture.engine->GroundToPixel("nadir.jpg", c.X, c.Y, c.Z, &imageX, &imageY);
+    EXPECT_EQ(imageX, c.imageX);
+    EXPECT_EQ(imageY, c.imageY);
+    projection->ToPixelPair(c.X, c.Y, c.Z, &imageX, &imageY);
+    EXPECT_EQ(imageX, c.imageX);
+    EXPECT_EQ(imageY, c.imageY);
+  }
+  double pixelX = 0.0, pixelY = 0.0;
+  ASSERT_TRUE(projection->ToPixel(-1.0, -2.0, 20.0, &pixelX, &pixelY));
+  EXPECT_EQ(static_cast<int>(pixelX), 1775);
+  EXPECT_EQ(static_cast<int>(pixelY), 573);
+
+  // A recorded point behind the camera is not drawn on the photo.
+  RecordedPoint points[2];
+  points[0].X = 1.0;
+  points[0].Y = 2.0;
+  points[1].X = -1.0;
+  points[1].Y = -2.0;
+  points[1].Z = 20.0;
+  ASSERT_EQ(fixture.store->SetRecordedPoints("nadir.jpg", RecordedTransform(), 2, points), 1);
+  auto overlay = std::make_unique<OverlayData>();
+  std::string name = "nadir.jpg";
+  ASSERT_EQ(fixture.store->GetOverlayData(-1, &name, overlay.get()), 1);
+  EXPECT_EQ(overlay->recordedPoints[0].imageX, 1775);
+  EXPECT_EQ(overlay->recordedPoints[1].imageX, kNoPixel);
+  EXPECT_EQ(overlay->recordedPoints[1].imageY, kNoPixel);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
+#include "engine/angles.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
+#include "engine/rotation.h"
 #include "store/data.h"
 #include "support/orientation_fixture.h"
 #include "support/scene.h"
+#include "support/store_fixtures.h"
 #include "text/format.h"
 #include "tools/orientation_run.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -159,6 +164,73 @@ TEST(RelativeOrientation, SiteCoordinatesChangeNeitherTheAnglesNorTheModelCoordi
     }
   }
   EXPECT_EQ(blocks[1], blocks[0]);
+}
+
+// Points at the cameras' height make both rays run along the X axis of the X-Z projection, where
+// their crossing there is lost: D is a difference of rounding errors, or 0. Their model
+// coordinates are the midpoint of the rays' shortest segment instead; points off that row keep
+// the crossing.
+TEST(RelativeOrientation, PointsAtTheCamerasHeightGetTheRaysMidpoint) {
+  const double X0L = 10.0, Y0L = -15.0, Z0L = 3.0, B = 1.0, f = 6.5;
+  // The right camera turned a little against the left one, so that the two rays of a point at
+  // the cameras' height have different rounding errors.
+  const double omega1 = DegreesToRadians(-90.0);
+  const double right[3] = {DegreesToRadians(-89.7), DegreesToRadians(0.6), DegreesToRadians(-0.4)};
+  std::vector<std::array<double, 3>> truth;
+  for (int i = 0; i < 10; ++i) {
+    const double height = i % 2 == 1 ? 0.0 : (i % 4 == 0 ? 1.5 : -1.2);
+    truth.push_back({X0L - 2.0 + 0.5 * i, Y0L + 5.0 + 0.7 * i, Z0L + height});
+  }
+  std::vector<RelativeObservation> leftList, rightList;
+  for (std::size_t j = 0; j < truth.size(); ++j) {
+    const double* P = truth[j].data();
+    const CameraFrame l = RotateIntoCameraFrame(P[0] - X0L, P[1] - Y0L, P[2] - Z0L, omega1, 0, 0);
+    const CameraFrame r =
+        RotateIntoCameraFrame(P[0] - X0L - B, P[1] - Y0L, P[2] - Z0L, right[0], right[1], right[2]);
+    RelativeObservation left, rightObservation;
+    left.number = rightObservation.number = static_cast<int>(j) + 1;
+    left.x = -f * l.U / l.W;
+    left.y = -f * l.V / l.W;
+    rightObservation.x = -f * r.U / r.W;
+    rightObservation.y = -f * r.V / r.W;
+    leftList.push_back(left);
+    rightList.push_back(rightObservation);
+  }
+  support::StoreWithEngine fixture;
+  double phi1 = 0.0, kappa1 = 0.0;
+  double omega2 = right[0], phi2 = right[1], kappa2 = right[2];
+  std::vector<std::array<double, 3>> model;
+  fixture.engine->RelativeAdjustment(omega1,
+                                     &phi1,
+                                     &kappa1,
+                                     &omega2,
+                                     &phi2,
+                                     &kappa2,
+                                     X0L,
+                                     Y0L,
+                                     Z0L,
+                                     B,
+                                     static_cast<int>(truth.size()),
+                                     leftList.data(),
+                                     rightList.data(),
+                                     f,
+                                     f,
+                                     &model);
+  ASSERT_EQ(model.size(), truth.size());
+  for (std::size_t j = 0; j < truth.size(); ++j) {
+    SCOPED_TRACE(j + 1);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(
+          model[j][static_cast<std::size_t>(axis)], truth[j][static_cast<std::size_t>(axis)], 1e-6);
+    }
+    const std::string line =
+        Format("No.%2i X座標値(ｍ)=%8.6f\r\n      Y座標値(ｍ)=%8.6f\r\n      Z座標値(ｍ)=%8.6f\r\n",
+               static_cast<int>(j) + 1,
+               truth[j][0],
+               truth[j][1],
+               truth[j][2]);
+    EXPECT_NE(fixture.engine->analysisReport.find(line), std::string::npos) << line;
+  }
 }
 
 TEST(RelativeOrientation, RecoversTheAnglesOfATiltedPairAndStoresThemOnRegister) {

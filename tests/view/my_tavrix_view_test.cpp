@@ -87,10 +87,17 @@ TEST(MyTavrixViewPick, ClickBeyondTheImageIsRefusedButTheLastColumnPlusOneIsAcce
   EXPECT_EQ(photo.shell.messages.messages,
             (std::vector<std::string>{"有効な画像範囲ではありません。！"}));
   EXPECT_TRUE(photo.shell.toolLog.empty());
-  EXPECT_EQ(photo.view().pickPosition.x, 3001);
+  // No mark in the margin: the pick position is still the "no pixel" pair of a new photo.
+  EXPECT_EQ(photo.view().pickPosition.x, -999);
+  EXPECT_EQ(photo.view().pickPosition.y, -999);
 
   photo.view().OnLButtonDown(3000, 2000);
   EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:3000,2000"}));
+  // Below the photo (the white margin of 全表示) the last pick stays where it was.
+  photo.view().OnLButtonDown(10, 2500);
+  EXPECT_EQ(photo.shell.messages.messages.size(), 2u);
+  EXPECT_EQ(photo.view().pickPosition.x, 3000);
+  EXPECT_EQ(photo.view().pickPosition.y, 2000);
 }
 
 // The photo shows a dark 30-pixel disc centred at image position (200.3, 150.8).
@@ -164,6 +171,23 @@ TEST(MyTavrixViewPick, FocusSendsNoPositionAndHidesTheMarker) {
   EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:-999,-999"}));
   EXPECT_EQ(photo.view().pickPosition.x, -999);
   EXPECT_EQ(photo.view().pickPosition.y, -999);
+}
+
+// Focus that comes back with the window after a message box keeps the pick of the photo the
+// tools are on, but takes the tools to this photo when they were on another one.
+TEST(MyTavrixViewPick, ReturningFocusRetargetsOnlyToolsOnAnotherPhoto) {
+  PhotoView photo;
+  photo.view().OnLButtonDown(10, 10);
+  photo.shell.toolLog.clear();
+  photo.view().OnFocusReturned();
+  EXPECT_TRUE(photo.shell.toolLog.empty());
+  EXPECT_EQ(photo.view().pickPosition.x, 10);
+
+  photo.shell.state->DispatchPick("B.jpg", 5, 5);
+  photo.shell.toolLog.clear();
+  photo.view().OnFocusReturned();
+  EXPECT_EQ(photo.shell.toolLog, (std::vector<std::string>{"PONT:pick:A.jpg:-999,-999"}));
+  EXPECT_EQ(photo.view().pickPosition.x, -999);
 }
 
 TEST(MyTavrixViewPick, KeysAndCursorText) {

@@ -3,6 +3,7 @@
 #include "settings/widgets/dialog_ccd_window.h"
 
 #include "app/main_frame_state.h"
+#include "store/data.h"
 #include "support/qt_test_application.h"
 #include "support/shell_fakes.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tavrix {
 namespace {
@@ -59,10 +61,16 @@ TEST(DialogCcdWindow, LockButtonsCycleTheirLabelsAndTypedBoxesReachTheLogic) {
   auto* distance = Child<QLineEdit>(window, QStringLiteral("box1015"));
   QTest::keyClicks(staff, QStringLiteral("2.0"));
   QTest::keyClicks(distance, QStringLiteral("10.0065"));
-  // Enter in a box neither closes the window nor presses a button.
+  // Enter in a box presses the default button ﾚｼﾞｽﾄﾘに記録; the window stays.
+  EXPECT_TRUE(Child<QPushButton>(window, QStringLiteral("button1"))->isDefault());
   QTest::keyClick(distance, Qt::Key_Return);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(TextOf(window, 1016), "    7.066");
+  EXPECT_EQ(shell.messages.messages, (std::vector<std::string>{"レジストリに記録しました！"}));
+  EXPECT_EQ(shell.registry.ReadString("CAMDAT", "cw", ""), "    9.750");
+  PhotoEntry stored;
+  std::string name = "staff.jpg";
+  ASSERT_EQ(shell.state->store()->GetPhoto(-1, &name, &stored), 1);
+  EXPECT_DOUBLE_EQ(stored.cw, 9.75);
   QTest::mouseClick(Child<QPushButton>(window, QStringLiteral("button1007")), Qt::LeftButton);
   EXPECT_EQ(TextOf(window, 1016), "    9.750");
   EXPECT_EQ(TextOf(window, 1017), "    6.500");

@@ -21,14 +21,24 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMdiArea>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's allocator interface (its header is not installed with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace tavrix {
 namespace {
@@ -37,9 +47,9 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGrey = qRgb(200, 200, 200);
 
 // A main window with recording ports and one registered photo window "a.jpg" of a 600 x 400
-// bitmap: red in its top-left quarter, grey elsewhere.
+// bitmap (or one of the size given): red in its top-left quarter, grey elsewhere.
 struct PrintWindow {
-  PrintWindow() {
+  explicit PrintWindow(int width = 600, int height = 400) {
     support::EnsureApplication();
     CMainFrameOptions options;
     options.messages = &messages;
@@ -47,10 +57,10 @@ struct PrintWindow {
     options.registry = &registry;
     options.questions = &questions;
     frame = std::make_unique<CMainFrame>(options);
-    QImage image(600, 400, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(kGrey);
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 300; ++x) {
+    for (int y = 0; y < height / 2; ++y) {
+      for (int x = 0; x < width / 2; ++x) {
         image.setPixel(x, y, kRed);
       }
     }
@@ -66,8 +76,8 @@ struct PrintWindow {
     }
     CMainFrameState* state = frame->state();
     PhotoEntry values;
-    values.imageWidth = 600;
-    values.imageHeight = 400;
+    values.imageWidth = width;
+    values.imageHeight = height;
     values.cf = 6.5;
     state->store()->AddPhoto("a.jpg", values);
     state->store()->ResetPhotoData("a.jpg");
@@ -218,6 +228,95 @@ TEST(PrintWindowPdf, PrintPensMarkThePointAndTheViewKeepsItsZoom) {
   }
   EXPECT_GT(blue, 10) << "the circle in the print pen";
   EXPECT_EQ(red, 0) << "not in the screen pen";
+}
+
+// A control point picked below the photo (its row beyond the image height) is not printed over
+// the margin or the text block: the overlay is clipped to the photo on the page.
+TEST(PrintWindowPdf, MarksBelowThePhotoAreNotPrinted) {
+  PrintWindow window;
+  ASSERT_NE(window.child, nullptr);
+  CMainFrameState* state = window.frame->state();
+  const ControlPoint points[] = {{5, 300, 450, 1.0, 2.0, 3.0}, {6, 450, 300, 1.0, 2.0, 3.0}};
+  KindLists lists;
+  lists[0].count = 2;
+  lists[0].indices[1] = 1;
+  ASSERT_EQ(state->store()->SetControlPoints("a.jpg", 2, points, lists), 1);
+  LineStyle& printPen = state->lineSettings.styles[static_cast<size_t>(
+      LineSettings::Index(LineLayer::ControlPoints, LineMedium::Print))];
+  printPen = {40, 0xFF0000};
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = window.Path("below.pdf");
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(window.frame->printCommands()->PrintActivePhoto(&printer));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"),
+                QStringLiteral("100"),
+                QStringLiteral("-singlefile"),
+                pdf,
+                window.Path("below")});
+  ASSERT_TRUE(render.waitForFinished());
+  const QImage page(window.Path("below.ppm"));
+  ASSERT_FALSE(page.isNull());
+  // 1.331 page pixels per image pixel from 13.9 in: (300, 450) at about (413, 613), below the
+  // photo's foot at 546; (450, 300) at about (613, 413) on it.
+  const auto blueAround = [&page](int cx, int cy) {
+    int blue = 0;
+    for (int y = cy - 30; y < cy + 30; ++y) {
+      for (int x = cx - 30; x < cx + 30; ++x) {
+        const QColor c = page.pixelColor(x, y);
+        blue += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+      }
+    }
+    return blue;
+  };
+  EXPECT_EQ(blueAround(413, 613), 0) << "no mark below the photo";
+  EXPECT_GT(blueAround(613, 413), 10) << "the mark on the photo";
+}
+
+// Bytes the heap holds now: the sanitizer's allocator's count under AddressSanitizer, else
+// malloc's (small blocks and mapped ones).
+std::size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The preview's pages hold the photo's image; they must go with the preview window, so that
+// closing the photo window frees its image.
+TEST(PrintWindowPreview, NothingOfAClosedPhotoStaysAfterThePreview) {
+  PrintWindow window(3000, 2000);
+  ASSERT_NE(window.child, nullptr);
+  constexpr std::size_t kImageBytes = 3000u * 2000u * 4u;
+  const std::size_t withPhoto = LiveHeapBytes();
+
+  // Closes the preview window once it is up.
+  int previews = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&previews] {
+    if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+      ++previews;
+      preview->reject();
+    }
+  });
+  closer.start(20);
+  window.frame->action(kCmdFilePrintPreview)->trigger();
+  closer.stop();
+  ASSERT_EQ(previews, 1);
+
+  window.frame->action(kCmdFileClose)->trigger();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window.frame->state()->PhotoWindowCount(), 0);
+  // The preview leaves a few megabytes in Qt's caches (fonts, the print engine); the image is
+  // far larger.
+  const std::size_t closed = LiveHeapBytes();
+  EXPECT_GT(static_cast<double>(withPhoto) - static_cast<double>(closed), 0.5 * kImageBytes)
+      << "before " << withPhoto << " bytes, after " << closed;
 }
 
 }  // namespace

@@ -21,6 +21,29 @@
 #include <QPrinter>
 
 namespace tavrix {
+namespace {
+
+// Copies what the print dialogs and the page set-up choose (the printer or PDF file, the page,
+// copies, colour, duplex) from `from` to `to`.
+void CopyPrinterSettings(const QPrinter& from, QPrinter* to) {
+  if (from.outputFormat() == QPrinter::PdfFormat) {
+    to->setOutputFormat(QPrinter::PdfFormat);
+    to->setOutputFileName(from.outputFileName());
+  } else {
+    to->setOutputFileName(QString());
+    to->setPrinterName(from.printerName());
+  }
+  to->setPageLayout(from.pageLayout());
+  to->setFullPage(from.fullPage());
+  to->setCopyCount(from.copyCount());
+  to->setCollateCopies(from.collateCopies());
+  to->setColorMode(from.colorMode());
+  to->setDuplex(from.duplex());
+  to->setPageOrder(from.pageOrder());
+  to->setDocName(from.docName());
+}
+
+}  // namespace
 
 PrintCommands::PrintCommands(QWidget* parent,
                              CMainFrameState* state,
@@ -103,13 +126,22 @@ void PrintCommands::OnPrintDirect() {
 }
 
 void PrintCommands::OnPrintPreview() {
-  QPrintPreviewDialog preview(printer(), parent_);
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent_, [this](QPrinter* p) {
-    PrintActivePhoto(p);
-  });
-  previewing_ = true;
-  preview.exec();
-  previewing_ = false;
+  // A printer keeps the pages of its last preview, the photo's image among them, for as long as
+  // it lives. The preview therefore runs on a printer of its own, gone with the preview window;
+  // what the user changed there (page set-up, orientation, the printer of its print button)
+  // goes back to the application's printer.
+  QPrinter previewPrinter(QPrinter::HighResolution);
+  CopyPrinterSettings(*printer(), &previewPrinter);
+  {
+    QPrintPreviewDialog preview(&previewPrinter, parent_);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent_, [this](QPrinter* p) {
+      PrintActivePhoto(p);
+    });
+    previewing_ = true;
+    preview.exec();
+    previewing_ = false;
+  }
+  CopyPrinterSettings(previewPrinter, printer());
 }
 
 void PrintCommands::OnPrintSetup() {

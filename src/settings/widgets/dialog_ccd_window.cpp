@@ -91,6 +91,8 @@ CDialog_CCDWindow::CDialog_CCDWindow(CDialog_CCD* dialog, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   QPushButton* registry = MakeButton(CDialog_CCD::kRegistryButton, CDialog_CCD::kIdOk);
+  registry->setDefault(true);
+  registryButton_ = registry;
   QPushButton* close = MakeButton(CDialog_CCD::kCloseButton, CDialog_CCD::kIdCancel);
   connect(registry, &QPushButton::clicked, this, [this] { dialog_->OnRegistryClicked(); });
   connect(close, &QPushButton::clicked, this, &CDialog_CCDWindow::reject);
@@ -128,8 +130,10 @@ void CDialog_CCDWindow::ShowState() {
 void CDialog_CCDWindow::reject() { dialog_->OnCloseClicked(); }
 
 void CDialog_CCDWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the default button ﾚｼﾞｽﾄﾘに記録, wherever the focus is in the window.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
+    registryButton_->click();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -18,8 +18,8 @@ class CMainFrame;
 // The modeless window of the CCD size correction dialog: the instruction, the focal length box,
 // the two pick pairs with their lock buttons, the staff length and distance boxes, the result
 // boxes, and 計算, ﾚｼﾞｽﾄﾘに記録 and 戻る. Typed text goes to the logic as it is typed; each button
-// is one call on the logic; ShowState() copies the logic's state in. Enter does nothing (it
-// never closes a tool dialog); Escape and the close box are 戻る.
+// is one call on the logic; ShowState() copies the logic's state in. Enter presses the default
+// button ﾚｼﾞｽﾄﾘに記録; Escape and the close box are 戻る.
 class CDialog_CCDWindow final : public QDialog {
  public:
   // `dialog` is not owned and outlives the window.
@@ -40,6 +40,7 @@ class CDialog_CCDWindow final : public QDialog {
   CDialog_CCD* dialog_;
   std::array<QLineEdit*, CDialog_CCD::kBoxCount> boxes_{};
   std::array<QPushButton*, 2> lockButtons_{};
+  QPushButton* registryButton_ = nullptr;
 };
 
 // The window side of the logic: see ToolWindowHost.

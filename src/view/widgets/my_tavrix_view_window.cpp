@@ -202,9 +202,10 @@ void CMyTavrixViewWindow::keyPressEvent(QKeyEvent* event) {
 
 void CMyTavrixViewWindow::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  // Focus that merely comes back with the main window (after a message box or a tool dialog)
-  // is not a change of photo.
+  // Focus that comes back with the main window (after a message box, a file dialog or a tool
+  // dialog) may land on another photo than before, e.g. when a photo was closed.
   if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    view().OnFocusReturned();
     return;
   }
   view().OnFocusGained();

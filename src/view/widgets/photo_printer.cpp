@@ -75,7 +75,12 @@ bool PrintPhotoPages(QPagedPaintDevice* device,
     painter.drawImage(QRect(0, 0, layout.imageWidth, layout.imageHeight), image);
   }
   painter.setFont(PrintFont());
+  // Marks beyond the photo's edge (a point projected below it, a label past the side) would
+  // print over the margins and the text block: the overlay stays inside the photo.
+  painter.save();
+  painter.setClipRect(QRect(0, 0, layout.imageWidth, layout.imageHeight));
   PaintOverlay(&painter, layout.overlay, lines, LineMedium::Print);
+  painter.restore();
 
   painter.setPen(Qt::black);
   painter.setBackgroundMode(Qt::TransparentMode);
