@@ -9,6 +9,7 @@ packages=(
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libqhull-dev
   poppler-utils
+  libgmp-dev
   xvfb xauth
 )
 
