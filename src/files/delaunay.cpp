@@ -316,27 +316,39 @@ struct Corner {
   bool super;
 };
 
-// The lifted rows of a simplex against q as polynomials in R: (P - q, |P - q|^2) for the
-// in-sphere determinant, (P - q, 1) for the orientation. `dimension` is 3 in space, 2 in the
-// plan (the z column left out).
+// The lifted rows of a simplex against the query point q = origin + x as polynomials in R:
+// (P - q, |P - q|^2) for the in-sphere determinant, (P - q, 1) for the orientation, with
+// P - q formed as (P - origin) - x. `dimension` is 3 in space, 2 in the plan (the z column left
+// out). The leading coefficients take from a super corner's row only its terms in R, so with the
+// origin at a corner of the simplex and x small they are formed from small numbers.
 template <class T>
-Poly<T> LiftedDeterminant(const Corner* corners, int dimension, const Vec3& q, bool orientation) {
+Poly<T> LiftedDeterminant(const Corner* corners,
+                          int dimension,
+                          const Vec3& origin,
+                          const Vec3& x,
+                          bool orientation) {
   const int n = dimension + 1;
   PolyMatrix<T> m;
-  const V3<T> qv = ToV3<T>(q);
-  const T qq = DotOf(qv, qv);
+  const V3<T> o = ToV3<T>(origin);
+  const V3<T> xv = ToV3<T>(x);
+  const V3<T> q = Add(o, xv);  // used only beside R, in terms below the leading ones
+  const T zero = Number<T>(0.0);
   for (int r = 0; r < n; ++r) {
     const V3<T> at = ToV3<T>(*corners[r].at);
-    const T coordinates[3] = {at.x, at.y, at.z};
-    const T queries[3] = {qv.x, qv.y, qv.z};
+    V3<T> diff;  // P - q for a point, -q for a super corner
+    if (corners[r].super) {
+      diff = Sub(V3<T>{zero, zero, zero}, q);
+    } else {
+      diff = Sub(Sub(at, o), xv);
+    }
+    const T directions[3] = {at.x, at.y, at.z};
+    const T differences[3] = {diff.x, diff.y, diff.z};
     for (int k = 0; k < dimension; ++k) {
       Poly<T> entry;
+      entry.c[0] = differences[k];
       if (corners[r].super) {
-        entry.c[0] = Number<T>(0.0) - queries[k];
-        entry.c[1] = coordinates[k];
+        entry.c[1] = directions[k];
         entry.degree = 1;
-      } else {
-        entry.c[0] = coordinates[k] - queries[k];
       }
       m[r][k] = entry;
     }
@@ -345,12 +357,11 @@ Poly<T> LiftedDeterminant(const Corner* corners, int dimension, const Vec3& q, b
       last.c[0] = Number<T>(1.0);
     } else if (corners[r].super) {
       // |R d - q|^2 = |d|^2 R^2 - 2 (d . q) R + |q|^2
-      last.c[0] = qq;
-      last.c[1] = Number<T>(-2.0) * DotOf(at, qv);
+      last.c[0] = DotOf(q, q);
+      last.c[1] = Number<T>(-2.0) * DotOf(at, q);
       last.c[2] = DotOf(at, at);
       last.degree = 2;
     } else {
-      const V3<T> diff = Sub(at, qv);
       last.c[0] = DotOf(diff, diff);
     }
     m[r][dimension] = last;
@@ -359,13 +370,17 @@ Poly<T> LiftedDeterminant(const Corner* corners, int dimension, const Vec3& q, b
 }
 
 // LeadingSign of the lifted determinant, exact.
-int LiftedLeadingSign(const Corner* corners, int dimension, const Vec3& q, bool orientation) {
-  const int sign = LeadingSign(LiftedDeterminant<BoundedDouble>(corners, dimension, q, orientation));
+int LiftedLeadingSign(
+    const Corner* corners, int dimension, const Vec3& origin, const Vec3& x, bool orientation) {
+  const int sign =
+      LeadingSign(LiftedDeterminant<BoundedDouble>(corners, dimension, origin, x, orientation));
   if (sign != 2) {
     return sign;
   }
-  return LeadingSign(LiftedDeterminant<ExactNumber>(corners, dimension, q, orientation));
+  return LeadingSign(LiftedDeterminant<ExactNumber>(corners, dimension, origin, x, orientation));
 }
+
+constexpr Vec3 kOrigin = {0.0, 0.0, 0.0};
 
 // How a simplex decides whether a new point lies inside its circumsphere (circumcircle in the
 // plan).
@@ -390,7 +405,7 @@ struct Simplex {
   int superCorners;        // how many of w are super corners
   SphereKind kind;
   // kFinite: the sphere form from corner `origin`; kOneSuper: the orientation form of the
-  // finite corners; kManySuper: the leading coefficient, origin (0, 0, 0).
+  // finite corners; kManySuper: the leading coefficient, from the first point.
   Form<BoundedDouble> form;
   Vec3 origin;
   // kFinite: the sign of the orientation determinant D; kOneSuper: the sign of the
@@ -400,6 +415,8 @@ struct Simplex {
   // kOneSuper in space: the circle of the three points, for a point in their plane.
   Form<BoundedDouble> planarCircle;
   bool leadingVanishes;  // kManySuper: the leading coefficient is zero for every q
+  // kFinite: index of the exact sphere form once one was needed, else -1.
+  mutable int exactForm;
 };
 
 // A face of a simplex taken out by the new point: the new point and the N - 1 face points in
@@ -492,6 +509,7 @@ class Triangulator final {
 
   Simplex<N> Make(const std::array<int, N>& w) const {
     Simplex<N> t{};
+    t.exactForm = -1;
     t.w = w;
     t.key = SortedKey<N>(w);
     std::array<int, N> finite{};
@@ -556,13 +574,14 @@ class Triangulator final {
     // possible coefficient (degree superCorners + 1) is an affine function of q, sampled here
     // at the origin and the unit points.
     t.kind = SphereKind::kManySuper;
-    t.origin = {0.0, 0.0, 0.0};
+    t.origin = points_[finite[0]];
     Corner corners[N];
     CornersOf(w, corners);
-    t.orientation = LiftedLeadingSign(corners, kDimension, t.origin, true);
+    const Vec3 zero = {0.0, 0.0, 0.0};
+    t.orientation = LiftedLeadingSign(corners, kDimension, t.origin, zero, true);
     const int top = t.superCorners + 1;
     const BoundedDouble constant =
-        LiftedDeterminant<BoundedDouble>(corners, kDimension, t.origin, false).c[top];
+        LiftedDeterminant<BoundedDouble>(corners, kDimension, t.origin, zero, false).c[top];
     t.form.constant = constant;
     const Vec3 units[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     BoundedDouble* linear[3] = {&t.form.linear.x, &t.form.linear.y, &t.form.linear.z};
@@ -570,7 +589,9 @@ class Triangulator final {
     for (int k = 0; k < 3; ++k) {
       if (k < kDimension) {
         *linear[k] =
-            LiftedDeterminant<BoundedDouble>(corners, kDimension, units[k], false).c[top] - constant;
+            LiftedDeterminant<BoundedDouble>(corners, kDimension, t.origin, units[k], false)
+                .c[top] -
+            constant;
         vanishes = vanishes && CertainSign(*linear[k]) == 0;
       } else {
         *linear[k] = {0.0, 0.0};
@@ -590,14 +611,22 @@ class Triangulator final {
     }
     const std::array<int, N>& w = t.w;
     if (t.kind == SphereKind::kFinite) {
-      const int sign = FormSign(t.form, t.origin, q, [&] {
-        ExactNumber D;
-        if constexpr (N == 4) {
-          return SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &D);
-        } else {
-          return CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &D);
+      int sign = FilteredSign(t.form, t.origin, q);
+      if (sign == 2) {
+        // Exact, from the simplex's exact form, built once: nearly cospherical points test the
+        // same simplex against many points.
+        if (t.exactForm < 0) {
+          ExactNumber D;
+          if constexpr (N == 4) {
+            exactForms_.push_back(
+                SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &D));
+          } else {
+            exactForms_.push_back(CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &D));
+          }
+          t.exactForm = static_cast<int>(exactForms_.size()) - 1;
         }
-      });
+        sign = SignOf(EvaluateForm(exactForms_[static_cast<std::size_t>(t.exactForm)], t.origin, q));
+      }
       return sign != 0 && sign == -t.orientation;
     }
     if (t.kind == SphereKind::kOneSuper) {
@@ -614,13 +643,13 @@ class Triangulator final {
     Corner corners[N];
     CornersOf(w, corners);
     if (sign == 2) {
-      sign = LiftedDeterminant<ExactNumber>(corners, kDimension, q, false)
+      sign = LiftedDeterminant<ExactNumber>(corners, kDimension, kOrigin, q, false)
                  .c[static_cast<std::size_t>(t.superCorners + 1)]
                  .Sign();
     }
     if (sign == 0) {
       // On the limit plane: the lower coefficients decide.
-      sign = LeadingSign(LiftedDeterminant<ExactNumber>(corners, kDimension, q, false));
+      sign = LeadingSign(LiftedDeterminant<ExactNumber>(corners, kDimension, kOrigin, q, false));
     }
     return sign != 0 && sign == t.orientation;
   }
@@ -791,6 +820,7 @@ class Triangulator final {
   int epoch_ = 0;
   std::vector<int> bad_;
   std::vector<CavityFace<N>> cavity_;
+  mutable std::vector<Form<ExactNumber>> exactForms_;
 };
 
 bool PointLess(const DelaunayPoint& l, const DelaunayPoint& r) {
