@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,10 @@ T Number(double value);
 template <>
 BoundedDouble Number<BoundedDouble>(double value) {
   return {value, 0.0};
+}
+template <>
+BoundedLongDouble Number<BoundedLongDouble>(double value) {
+  return {static_cast<long double>(value), 0.0L};
 }
 template <>
 ExactNumber Number<ExactNumber>(double value) {
@@ -135,6 +140,36 @@ int FilteredSign(const Form<BoundedDouble>& f, const Vec3& origin, const Vec3& q
   // Eight roundings at most reach the value (the coordinates' differences, the squares, the
   // products and the sums), 2^-53 each relative to the magnitude.
   const double bound = (propagated * (1.0 + 1e-12) + 1.8e-15 * magnitude) * (1.0 + 1e-12) + 1e-300;
+  if (!std::isfinite(value) || !std::isfinite(bound)) {
+    return 2;
+  }
+  if (value > bound) {
+    return 1;
+  }
+  if (value < -bound) {
+    return -1;
+  }
+  return 2;
+}
+
+// FilteredSign in long double, for a form built in BoundedLongDouble.
+int FilteredSign(const Form<BoundedLongDouble>& f, const Vec3& origin, const Vec3& q) {
+  const long double x[3] = {static_cast<long double>(q.x) - static_cast<long double>(origin.x),
+                            static_cast<long double>(q.y) - static_cast<long double>(origin.y),
+                            static_cast<long double>(q.z) - static_cast<long double>(origin.z)};
+  const long double squared = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+  const BoundedLongDouble* linear[3] = {&f.linear.x, &f.linear.y, &f.linear.z};
+  long double value = f.quadratic.value * squared + f.constant.value;
+  long double magnitude = std::fabs(f.quadratic.value) * squared + std::fabs(f.constant.value);
+  long double propagated = f.quadratic.error * squared + f.constant.error;
+  for (int k = 0; k < 3; ++k) {
+    const long double term = linear[k]->value * x[k];
+    value += term;
+    magnitude += std::fabs(term);
+    propagated += linear[k]->error * std::fabs(x[k]);
+  }
+  const long double bound =
+      (propagated * (1.0L + 1e-15L) + 8.0L * LDBL_EPSILON * magnitude) * (1.0L + 1e-15L) + 1e-4900L;
   if (!std::isfinite(value) || !std::isfinite(bound)) {
     return 2;
   }
@@ -380,6 +415,61 @@ int LiftedLeadingSign(
   return LeadingSign(LiftedDeterminant<ExactNumber>(corners, dimension, origin, x, orientation));
 }
 
+// The highest possible coefficient in R of a lifted determinant with two or more super corners,
+// as a plain determinant: a super corner's row keeps only its terms in R (d in the coordinate
+// columns; in the last column |d|^2 for the in-sphere determinant, where one super row takes its
+// R^2 term, and 0 for the orientation, where every super row takes a coordinate), a point's row
+// is (P - q, |P - q|^2 or 1) with P - q = (P - origin) - x. The terms left out all have lower
+// degree in R.
+template <class T>
+T LeadingDeterminant(const Corner* corners,
+                     int dimension,
+                     const Vec3& origin,
+                     const Vec3& x,
+                     bool orientation) {
+  const int n = dimension + 1;
+  T m[4][4];
+  const V3<T> o = ToV3<T>(origin);
+  const V3<T> xv = ToV3<T>(x);
+  for (int r = 0; r < n; ++r) {
+    const V3<T> at = ToV3<T>(*corners[r].at);
+    const V3<T> row = corners[r].super ? at : Sub(Sub(at, o), xv);
+    const T entries[3] = {row.x, row.y, row.z};
+    for (int k = 0; k < dimension; ++k) {
+      m[r][k] = entries[k];
+    }
+    if (orientation) {
+      m[r][dimension] = Number<T>(corners[r].super ? 0.0 : 1.0);
+    } else {
+      m[r][dimension] = corners[r].super ? DotOf(at, at) : Number<T>(0.0);
+    }
+  }
+  const auto det3 = [&m](int r0, int r1, int r2, int c0, int c1, int c2) {
+    return m[r0][c0] * (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) -
+           m[r0][c1] * (m[r1][c0] * m[r2][c2] - m[r1][c2] * m[r2][c0]) +
+           m[r0][c2] * (m[r1][c0] * m[r2][c1] - m[r1][c1] * m[r2][c0]);
+  };
+  if (n == 3) {
+    return det3(0, 1, 2, 0, 1, 2);
+  }
+  return m[0][0] * det3(1, 2, 3, 1, 2, 3) - m[0][1] * det3(1, 2, 3, 0, 2, 3) +
+         m[0][2] * det3(1, 2, 3, 0, 1, 3) - m[0][3] * det3(1, 2, 3, 0, 1, 2);
+}
+
+// The sign of the lifted determinant for large R (see LeadingSign) when the simplex has two or
+// more super corners: the leading determinant decides unless it is zero, exact.
+int ManySuperLeadingSign(
+    const Corner* corners, int dimension, const Vec3& origin, const Vec3& x, bool orientation) {
+  int sign = CertainSign(LeadingDeterminant<BoundedDouble>(corners, dimension, origin, x, orientation));
+  if (sign == 2) {
+    sign = LeadingDeterminant<ExactNumber>(corners, dimension, origin, x, orientation).Sign();
+  }
+  if (sign != 0) {
+    return sign;
+  }
+  return LiftedLeadingSign(corners, dimension, origin, x, orientation);
+}
+
 constexpr Vec3 kOrigin = {0.0, 0.0, 0.0};
 
 // How a simplex decides whether a new point lies inside its circumsphere (circumcircle in the
@@ -415,7 +505,9 @@ struct Simplex {
   // kOneSuper in space: the circle of the three points, for a point in their plane.
   Form<BoundedDouble> planarCircle;
   bool leadingVanishes;  // kManySuper: the leading coefficient is zero for every q
-  // kFinite: index of the exact sphere form once one was needed, else -1.
+  // kFinite: index of the long double and of the exact sphere form once one was needed, else
+  // -1.
+  mutable int longForm;
   mutable int exactForm;
 };
 
@@ -447,6 +539,8 @@ class Triangulator final {
   // Inserts every point in order, then returns the finite simplices sorted by key.
   std::vector<Simplex<N>> Run() {
     const int s = pointCount_;
+    // About 7 simplices per point in space, 2 in the plan, N faces each shared by two.
+    faces_.reserve(static_cast<std::size_t>(pointCount_) * (N == 4 ? 16 : 4) + 16);
     std::array<int, N> super;
     for (int k = 0; k < N; ++k) {
       super[static_cast<std::size_t>(k)] = s + k;
@@ -509,6 +603,7 @@ class Triangulator final {
 
   Simplex<N> Make(const std::array<int, N>& w) const {
     Simplex<N> t{};
+    t.longForm = -1;
     t.exactForm = -1;
     t.w = w;
     t.key = SortedKey<N>(w);
@@ -578,10 +673,9 @@ class Triangulator final {
     Corner corners[N];
     CornersOf(w, corners);
     const Vec3 zero = {0.0, 0.0, 0.0};
-    t.orientation = LiftedLeadingSign(corners, kDimension, t.origin, zero, true);
-    const int top = t.superCorners + 1;
+    t.orientation = ManySuperLeadingSign(corners, kDimension, t.origin, zero, true);
     const BoundedDouble constant =
-        LiftedDeterminant<BoundedDouble>(corners, kDimension, t.origin, zero, false).c[top];
+        LeadingDeterminant<BoundedDouble>(corners, kDimension, t.origin, zero, false);
     t.form.constant = constant;
     const Vec3 units[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     BoundedDouble* linear[3] = {&t.form.linear.x, &t.form.linear.y, &t.form.linear.z};
@@ -589,8 +683,7 @@ class Triangulator final {
     for (int k = 0; k < 3; ++k) {
       if (k < kDimension) {
         *linear[k] =
-            LiftedDeterminant<BoundedDouble>(corners, kDimension, t.origin, units[k], false)
-                .c[top] -
+            LeadingDeterminant<BoundedDouble>(corners, kDimension, t.origin, units[k], false) -
             constant;
         vanishes = vanishes && CertainSign(*linear[k]) == 0;
       } else {
@@ -612,6 +705,21 @@ class Triangulator final {
     const std::array<int, N>& w = t.w;
     if (t.kind == SphereKind::kFinite) {
       int sign = FilteredSign(t.form, t.origin, q);
+      if (sign == 2) {
+        // Again in long double, which tells points that miss the sphere by about the rounding of
+        // a double (cospherical points computed in floating point).
+        if (t.longForm < 0) {
+          BoundedLongDouble D;
+          if constexpr (N == 4) {
+            longForms_.push_back(
+                SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &D));
+          } else {
+            longForms_.push_back(CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &D));
+          }
+          t.longForm = static_cast<int>(longForms_.size()) - 1;
+        }
+        sign = FilteredSign(longForms_[static_cast<std::size_t>(t.longForm)], t.origin, q);
+      }
       if (sign == 2) {
         // Exact, from the simplex's exact form, built once: nearly cospherical points test the
         // same simplex against many points.
@@ -643,9 +751,7 @@ class Triangulator final {
     Corner corners[N];
     CornersOf(w, corners);
     if (sign == 2) {
-      sign = LiftedDeterminant<ExactNumber>(corners, kDimension, kOrigin, q, false)
-                 .c[static_cast<std::size_t>(t.superCorners + 1)]
-                 .Sign();
+      sign = LeadingDeterminant<ExactNumber>(corners, kDimension, kOrigin, q, false).Sign();
     }
     if (sign == 0) {
       // On the limit plane: the lower coefficients decide.
@@ -761,7 +867,12 @@ class Triangulator final {
         ids[static_cast<std::size_t>(count++)] = w[static_cast<std::size_t>(j)];
       }
     }
-    std::sort(ids.begin(), ids.end());
+    // Sorted by exchanges (two or three ids).
+    for (int i = 1; i < N - 1; ++i) {
+      for (int j = i; j > 0 && ids[j] < ids[j - 1]; --j) {
+        std::swap(ids[j], ids[j - 1]);
+      }
+    }
     std::uint64_t key = 0;
     for (const int id : ids) {
       key = (key << 21) | static_cast<std::uint64_t>(id);
@@ -820,6 +931,7 @@ class Triangulator final {
   int epoch_ = 0;
   std::vector<int> bad_;
   std::vector<CavityFace<N>> cavity_;
+  mutable std::vector<Form<BoundedLongDouble>> longForms_;
   mutable std::vector<Form<ExactNumber>> exactForms_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <cfloat>
 #include <cmath>
 
 namespace tavrix {
@@ -45,6 +46,36 @@ inline BoundedDouble operator*(const BoundedDouble& l, const BoundedDouble& r) {
   const double propagated =
       std::fabs(l.value) * r.error + std::fabs(r.value) * l.error + l.error * r.error;
   return {value, propagated + rounding + kBoundUnderflow};
+}
+
+// The same in long double (a 64-bit mantissa on x86): the second try, for values that doubles
+// leave undecided.
+struct BoundedLongDouble {
+  long double value = 0.0L;
+  long double error = 0.0L;
+};
+
+inline constexpr long double kLongBoundRelative = LDBL_EPSILON;  // twice the unit roundoff
+inline constexpr long double kLongBoundUnderflow = 1e-4900L;
+
+inline BoundedLongDouble operator+(const BoundedLongDouble& l, const BoundedLongDouble& r) {
+  const long double value = l.value + r.value;
+  return {value, l.error + r.error + kLongBoundRelative * std::fabs(value)};
+}
+
+inline BoundedLongDouble operator-(const BoundedLongDouble& l, const BoundedLongDouble& r) {
+  const long double value = l.value - r.value;
+  return {value, l.error + r.error + kLongBoundRelative * std::fabs(value)};
+}
+
+inline BoundedLongDouble operator*(const BoundedLongDouble& l, const BoundedLongDouble& r) {
+  const long double value = l.value * r.value;
+  if (l.error == 0.0L && r.error == 0.0L && (l.value == 0.0L || r.value == 0.0L)) {
+    return {0.0L, 0.0L};
+  }
+  const long double propagated =
+      std::fabs(l.value) * r.error + std::fabs(r.value) * l.error + l.error * r.error;
+  return {value, propagated + kLongBoundRelative * std::fabs(value) + kLongBoundUnderflow};
 }
 
 // The sign of the exact value when the bound decides it: +1 or -1, 0 for an exact zero (value
