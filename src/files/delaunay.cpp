@@ -124,6 +124,16 @@ T EvaluateForm(const Form<T>& f, const Vec3& origin, const Vec3& q) {
 // their own error; x = q - origin is rounded once per coordinate): +1 or -1, or 2 when the
 // bound does not decide.
 int FilteredSign(const Form<BoundedDouble>& f, const Vec3& origin, const Vec3& q) {
+  // Exactly zero when every term has an exact zero factor (points in one plane z = c against a
+  // plane form, say): no bound can tell that.
+  const auto zero = [](const BoundedDouble& c) { return c.value == 0.0 && c.error == 0.0; };
+  const bool sameX = q.x == origin.x;
+  const bool sameY = q.y == origin.y;
+  const bool sameZ = q.z == origin.z;
+  if (zero(f.constant) && (zero(f.quadratic) || (sameX && sameY && sameZ)) &&
+      (zero(f.linear.x) || sameX) && (zero(f.linear.y) || sameY) && (zero(f.linear.z) || sameZ)) {
+    return 0;
+  }
   const double x = q.x - origin.x;
   const double y = q.y - origin.y;
   const double z = q.z - origin.z;
@@ -506,7 +516,7 @@ struct Simplex {
   Form<BoundedDouble> planarCircle;
   bool leadingVanishes;  // kManySuper: the leading coefficient is zero for every q
   // kFinite: index of the long double and of the exact sphere form once one was needed, else
-  // -1.
+  // -1; kOneSuper in space: of the long double planar circle.
   mutable int longForm;
   mutable int exactForm;
 };
@@ -666,8 +676,8 @@ class Triangulator final {
       return t;
     }
     // Two or three super corners: the in-sphere determinant is a polynomial in R whose highest
-    // possible coefficient (degree superCorners + 1) is an affine function of q, sampled here
-    // at the origin and the unit points.
+    // possible coefficient (degree superCorners + 1, LeadingDeterminant) is an affine function
+    // of q, sampled here at the first point and one metre from it along each axis.
     t.kind = SphereKind::kManySuper;
     t.origin = points_[finite[0]];
     Corner corners[N];
@@ -769,9 +779,19 @@ class Triangulator final {
       const Vec3& a = points_[finite[0]];
       const Vec3& b = points_[finite[1]];
       const Vec3& c = points_[finite[2]];
-      return FormSign(t.planarCircle, t.origin, q, [&] {
-               return PlanarCircleForm<ExactNumber>(a, b, c);
-             }) < 0;
+      int sign = FilteredSign(t.planarCircle, t.origin, q);
+      if (sign == 2) {
+        // Cocircular points in one plane (a flat survey): long double first, as for spheres.
+        if (t.longForm < 0) {
+          longForms_.push_back(PlanarCircleForm<BoundedLongDouble>(a, b, c));
+          t.longForm = static_cast<int>(longForms_.size()) - 1;
+        }
+        sign = FilteredSign(longForms_[static_cast<std::size_t>(t.longForm)], t.origin, q);
+      }
+      if (sign == 2) {
+        sign = SignOf(EvaluateForm(PlanarCircleForm<ExactNumber>(a, b, c), t.origin, q));
+      }
+      return sign < 0;
     } else {
       const Vec3& a = points_[finite[0]];
       const Vec3& b = points_[finite[1]];

@@ -35,10 +35,11 @@ inline BoundedDouble operator-(const BoundedDouble& l, const BoundedDouble& r) {
 
 inline BoundedDouble operator*(const BoundedDouble& l, const BoundedDouble& r) {
   const double value = l.value * r.value;
-  const bool exactFactors = l.error == 0.0 && r.error == 0.0;
-  if (exactFactors && (l.value == 0.0 || r.value == 0.0)) {
+  // An exact zero factor makes an exact zero, whatever the other one's error.
+  if ((l.value == 0.0 && l.error == 0.0) || (r.value == 0.0 && r.error == 0.0)) {
     return {0.0, 0.0};
   }
+  const bool exactFactors = l.error == 0.0 && r.error == 0.0;
   const double rounding = kBoundRelative * std::fabs(value);
   if (exactFactors && std::fabs(value) >= 1e-290) {
     return {value, rounding};
@@ -70,7 +71,7 @@ inline BoundedLongDouble operator-(const BoundedLongDouble& l, const BoundedLong
 
 inline BoundedLongDouble operator*(const BoundedLongDouble& l, const BoundedLongDouble& r) {
   const long double value = l.value * r.value;
-  if (l.error == 0.0L && r.error == 0.0L && (l.value == 0.0L || r.value == 0.0L)) {
+  if ((l.value == 0.0L && l.error == 0.0L) || (r.value == 0.0L && r.error == 0.0L)) {
     return {0.0L, 0.0L};
   }
   const long double propagated =
