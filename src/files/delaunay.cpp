@@ -142,8 +142,8 @@ int FilteredSign(const Form<BoundedDouble>& f, const Vec3& origin, const Vec3& q
   const double ly = f.linear.y.value * y;
   const double lz = f.linear.z.value * z;
   const double value = f.quadratic.value * squared + (lx + ly + lz) + f.constant.value;
-  const double magnitude = std::fabs(f.quadratic.value) * squared + std::fabs(lx) +
-                           std::fabs(ly) + std::fabs(lz) + std::fabs(f.constant.value);
+  const double magnitude = std::fabs(f.quadratic.value) * squared + std::fabs(lx) + std::fabs(ly) +
+                           std::fabs(lz) + std::fabs(f.constant.value);
   const double propagated = f.quadratic.error * squared + f.linear.x.error * std::fabs(x) +
                             f.linear.y.error * std::fabs(y) + f.linear.z.error * std::fabs(z) +
                             f.constant.error;
@@ -206,8 +206,8 @@ Form<T> SphereForm(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, T
   const V3<T> c31 = CrossOf(e3, e1);
   const V3<T> c12 = CrossOf(e1, e2);
   *D = DotOf(e1, c23);
-  const V3<T> M = Add(Add(Scale(DotOf(e1, e1), c23), Scale(DotOf(e2, e2), c31)),
-                      Scale(DotOf(e3, e3), c12));
+  const V3<T> M =
+      Add(Add(Scale(DotOf(e1, e1), c23), Scale(DotOf(e2, e2), c31)), Scale(DotOf(e3, e3), c12));
   const T zero = Number<T>(0.0);
   return {*D, Sub(V3<T>{zero, zero, zero}, M), zero};
 }
@@ -367,11 +367,8 @@ struct Corner {
 // out). The leading coefficients take from a super corner's row only its terms in R, so with the
 // origin at a corner of the simplex and x small they are formed from small numbers.
 template <class T>
-Poly<T> LiftedDeterminant(const Corner* corners,
-                          int dimension,
-                          const Vec3& origin,
-                          const Vec3& x,
-                          bool orientation) {
+Poly<T> LiftedDeterminant(
+    const Corner* corners, int dimension, const Vec3& origin, const Vec3& x, bool orientation) {
   const int n = dimension + 1;
   PolyMatrix<T> m;
   const V3<T> o = ToV3<T>(origin);
@@ -432,11 +429,8 @@ int LiftedLeadingSign(
 // is (P - q, |P - q|^2 or 1) with P - q = (P - origin) - x. The terms left out all have lower
 // degree in R.
 template <class T>
-T LeadingDeterminant(const Corner* corners,
-                     int dimension,
-                     const Vec3& origin,
-                     const Vec3& x,
-                     bool orientation) {
+T LeadingDeterminant(
+    const Corner* corners, int dimension, const Vec3& origin, const Vec3& x, bool orientation) {
   const int n = dimension + 1;
   T m[4][4];
   const V3<T> o = ToV3<T>(origin);
@@ -470,7 +464,8 @@ T LeadingDeterminant(const Corner* corners,
 // more super corners: the leading determinant decides unless it is zero, exact.
 int ManySuperLeadingSign(
     const Corner* corners, int dimension, const Vec3& origin, const Vec3& x, bool orientation) {
-  int sign = CertainSign(LeadingDeterminant<BoundedDouble>(corners, dimension, origin, x, orientation));
+  int sign =
+      CertainSign(LeadingDeterminant<BoundedDouble>(corners, dimension, origin, x, orientation));
   if (sign == 2) {
     sign = LeadingDeterminant<ExactNumber>(corners, dimension, origin, x, orientation).Sign();
   }
@@ -653,8 +648,8 @@ class Triangulator final {
       t.origin = points_[finite[0]];
       t.form = OrientationForm<BoundedDouble>(finite);
       if constexpr (N == 4) {
-        t.planarCircle =
-            PlanarCircleForm<BoundedDouble>(points_[finite[0]], points_[finite[1]], points_[finite[2]]);
+        t.planarCircle = PlanarCircleForm<BoundedDouble>(
+            points_[finite[0]], points_[finite[1]], points_[finite[2]]);
       }
       int superId = w[0];
       for (const int id : w) {
@@ -743,7 +738,8 @@ class Triangulator final {
           }
           t.exactForm = static_cast<int>(exactForms_.size()) - 1;
         }
-        sign = SignOf(EvaluateForm(exactForms_[static_cast<std::size_t>(t.exactForm)], t.origin, q));
+        sign =
+            SignOf(EvaluateForm(exactForms_[static_cast<std::size_t>(t.exactForm)], t.origin, q));
       }
       return sign != 0 && sign == -t.orientation;
     }
@@ -968,7 +964,6 @@ bool PointLess(const DelaunayPoint& l, const DelaunayPoint& r) {
 bool PointEqual(const DelaunayPoint& l, const DelaunayPoint& r) {
   return l.X == r.X && l.Y == r.Y && l.Z == r.Z;
 }
-
 
 // The Delaunay tetrahedra of the finite points, corner ids in point order; *order maps an id to
 // its input index (the lowest among equal points).

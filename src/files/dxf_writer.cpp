@@ -233,10 +233,8 @@ bool StrictlyInsidePlanQuad(const DxfPoint* const corners[4], const DxfPoint& q)
 bool CoveredByTriangles(const FaceRecord& face,
                         const std::vector<DxfPoint>& points,
                         const std::vector<Neighbours>& neighbours) {
-  const DxfPoint* const corners[4] = {&points[face.ids[0]],
-                                      &points[face.ids[1]],
-                                      &points[face.ids[2]],
-                                      &points[face.ids[3]]};
+  const DxfPoint* const corners[4] = {
+      &points[face.ids[0]], &points[face.ids[1]], &points[face.ids[2]], &points[face.ids[3]]};
   // Three of the four corners include A or B, so a fan's point is a neighbour of one of them.
   for (const int first : {face.ids[0], face.ids[1]}) {
     const Neighbours& n = neighbours[first];

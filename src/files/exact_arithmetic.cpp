@@ -54,13 +54,11 @@ ExactNumber ExactNumber::Combine(const ExactNumber& l, const ExactNumber& r, boo
     (subtract ? mpz_sub : mpz_add)(m, l.mantissa_.get_mpz_t(), r.mantissa_.get_mpz_t());
     out.exponent_ = l.exponent_;
   } else if (l.exponent_ < r.exponent_) {
-    mpz_mul_2exp(
-        m, r.mantissa_.get_mpz_t(), static_cast<mp_bitcnt_t>(r.exponent_ - l.exponent_));
+    mpz_mul_2exp(m, r.mantissa_.get_mpz_t(), static_cast<mp_bitcnt_t>(r.exponent_ - l.exponent_));
     (subtract ? mpz_sub : mpz_add)(m, l.mantissa_.get_mpz_t(), m);
     out.exponent_ = l.exponent_;
   } else {
-    mpz_mul_2exp(
-        m, l.mantissa_.get_mpz_t(), static_cast<mp_bitcnt_t>(l.exponent_ - r.exponent_));
+    mpz_mul_2exp(m, l.mantissa_.get_mpz_t(), static_cast<mp_bitcnt_t>(l.exponent_ - r.exponent_));
     (subtract ? mpz_sub : mpz_add)(m, m, r.mantissa_.get_mpz_t());
     out.exponent_ = r.exponent_;
   }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <gmpxx.h>
-
 #include <cfloat>
 #include <cmath>
+#include <gmpxx.h>
 
 namespace tavrix {
 

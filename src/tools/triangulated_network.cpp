@@ -69,7 +69,8 @@ std::vector<Star> StarsOf(int pointCount, const std::vector<DelaunayTriangle>& t
     // Start at the wedge whose first spoke ends no other wedge (the hull), else anywhere.
     std::size_t start = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
-      const bool ends = std::any_of(w.begin(), w.end(), [&](const Wedge& o) { return o.to == w[i].from; });
+      const bool ends =
+          std::any_of(w.begin(), w.end(), [&](const Wedge& o) { return o.to == w[i].from; });
       if (!ends) {
         start = i;
         break;

@@ -447,11 +447,13 @@ TEST_F(CliFixture, NetworkNamesPointsLeftOutAndItsDxfHasNoFaceAcrossTheBase) {
              "0,0,0,0\r\n4,0,0,0\r\n4,4,0,0\r\n0,4,0,0\r\n2,2,1,0\r\n2.004,2.002,1,0\r\n");
   const CliRun run = Cli({"network", Path("pyramid.csv").string(), Path("net.csv").string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.5）は結線していません\n");
+  EXPECT_EQ(run.err,
+            "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.5）は結線していません\n");
   ASSERT_EQ(Cli({"dxf", Path("net.csv").string(), Path("net.dxf").string()}).status, 0);
   const std::string dxf = ReadBytes(Path("net.dxf"));
   int faces = 0;
-  for (std::size_t at = dxf.find("3DFACE"); at != std::string::npos; at = dxf.find("3DFACE", at + 1)) {
+  for (std::size_t at = dxf.find("3DFACE"); at != std::string::npos;
+       at = dxf.find("3DFACE", at + 1)) {
     ++faces;
   }
   EXPECT_EQ(faces, 4);  // the four sides; no quad over the base

@@ -489,13 +489,14 @@ TEST(TriangulatePlanDelaunay, SurveyLayoutsGiveExactDelaunayTilings) {
     double spacing;
     double angle;
   };
-  const Grid grids[] = {{5, 0.5, 0.3}, {13, 10.0, 0.7853981633974483}, {22, 1.0, 0.3}, {9, 2.5, 0.0}};
+  const Grid grids[] = {
+      {5, 0.5, 0.3}, {13, 10.0, 0.7853981633974483}, {22, 1.0, 0.3}, {9, 2.5, 0.0}};
   for (const Grid& g : grids) {
     for (const double offset : {0.0, 4.0e6}) {
       for (const bool mm : {false, true}) {
-        cases.push_back({"Grid" + std::to_string(g.n) + "Offset" + std::to_string(offset) +
-                             (mm ? "Mm" : ""),
-                         RotatedGrid(g.n, g.n, g.spacing, g.angle, offset, mm)});
+        cases.push_back(
+            {"Grid" + std::to_string(g.n) + "Offset" + std::to_string(offset) + (mm ? "Mm" : ""),
+             RotatedGrid(g.n, g.n, g.spacing, g.angle, offset, mm)});
       }
     }
   }
@@ -557,8 +558,7 @@ TEST(ExactDelaunayCheck, FindsANonDelaunayDiagonalAndAGap) {
   const std::vector<support::ExactPoint> bipyramid = {
       {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 1.0}, {0.3, 0.3, -0.1}};
   EXPECT_NE(support::CheckSpaceDelaunay(bipyramid, {{0, 1, 2, 3}, {0, 1, 2, 4}}), "");
-  EXPECT_EQ(support::CheckSpaceDelaunay(bipyramid, {{3, 4, 0, 1}, {3, 4, 1, 2}, {3, 4, 2, 0}}),
-            "");
+  EXPECT_EQ(support::CheckSpaceDelaunay(bipyramid, {{3, 4, 0, 1}, {3, 4, 1, 2}, {3, 4, 2, 0}}), "");
   EXPECT_NE(support::CheckSpaceDelaunay(bipyramid, {{3, 4, 0, 1}, {3, 4, 1, 2}}), "");
 }
 

@@ -132,11 +132,14 @@ FaceCount CountFaces(const std::string& dxf) {
     const std::size_t fourth = dxf.find("   13\r\n", at);
     const std::size_t end = dxf.find("   0\r\n", fourth);
     const std::string c = dxf.substr(third + 8, fourth - third - 8);
-    std::string d = dxf.substr(fourth + 8, (end == std::string::npos ? dxf.size() : end) - fourth - 8);
+    std::string d =
+        dxf.substr(fourth + 8, (end == std::string::npos ? dxf.size() : end) - fourth - 8);
     for (const char* code : {"   23\r\n", "   33\r\n"}) {
       const std::string from = code;
-      const std::string to = from.substr(0, 4) + std::string(1, static_cast<char>(from[4] - 1)) + "\r\n";
-      for (std::size_t k = d.find(from); k != std::string::npos; k = d.find(from)) d.replace(k, from.size(), to);
+      const std::string to =
+          from.substr(0, 4) + std::string(1, static_cast<char>(from[4] - 1)) + "\r\n";
+      for (std::size_t k = d.find(from); k != std::string::npos; k = d.find(from))
+        d.replace(k, from.size(), to);
     }
     if (c == d) ++count.triangles;
   }
@@ -181,7 +184,17 @@ TEST(BuildDxfText, FourCorneredFacesCoveredByTrianglesAreLeftOutHandDrawnOnesKep
       // edges of the top and bottom faces in plan, not inside).
       {"Box",
        {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {0, 1, 3}},
-       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6},
+       {{0, 1},
+        {1, 2},
+        {2, 3},
+        {3, 0},
+        {4, 5},
+        {5, 6},
+        {6, 7},
+        {7, 4},
+        {0, 4},
+        {1, 5},
+        {2, 6},
         {3, 7}},
        6,
        0},

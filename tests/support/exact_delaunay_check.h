@@ -9,11 +9,10 @@
 // inside the circumcircle or circumsphere of the other simplex), which makes the whole
 // triangulation Delaunay: no point strictly inside any simplex's circle or sphere.
 
-#include <gmpxx.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <gmpxx.h>
 #include <map>
 #include <set>
 #include <string>
@@ -124,12 +123,12 @@ inline bool ExactInSphere(const IntegerPoint& a,
     lifted[i][0] = p[i]->x - e.x;
     lifted[i][1] = p[i]->y - e.y;
     lifted[i][2] = p[i]->z - e.z;
-    lifted[i][3] = lifted[i][0] * lifted[i][0] + lifted[i][1] * lifted[i][1] +
-                   lifted[i][2] * lifted[i][2];
+    lifted[i][3] =
+        lifted[i][0] * lifted[i][0] + lifted[i][1] * lifted[i][1] + lifted[i][2] * lifted[i][2];
     for (int j = 0; j < 3; ++j) ones[i][j] = lifted[i][j];
     ones[i][3] = 1;
   }
-  const auto det4 = [](const mpz_class (&m)[4][4]) {
+  const auto det4 = [](const mpz_class(&m)[4][4]) {
     mpz_class sum = 0;
     for (int j = 0; j < 4; ++j) {
       mpz_class minor[3][3];
@@ -161,8 +160,12 @@ inline int QuickVolumeSign(const ExactPoint& a,
   const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
   const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
   const double w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
-  const double terms[6] = {u[0] * v[1] * w[2], -u[0] * v[2] * w[1], -u[1] * v[0] * w[2],
-                           u[1] * v[2] * w[0], u[2] * v[0] * w[1],  -u[2] * v[1] * w[0]};
+  const double terms[6] = {u[0] * v[1] * w[2],
+                           -u[0] * v[2] * w[1],
+                           -u[1] * v[0] * w[2],
+                           u[1] * v[2] * w[0],
+                           u[2] * v[0] * w[1],
+                           -u[2] * v[1] * w[0]};
   double value = 0.0;
   double magnitude = 0.0;
   for (const double t : terms) {
@@ -310,8 +313,8 @@ inline std::string CheckSpaceDelaunay(const std::vector<ExactPoint>& points,
       const int side1 = sgn(ExactVolume6(a, b, c, exact[owners[1].second]));
       if (side0 == side1) return "overlapping tetrahedra at face " + Triple(f[0], f[1], f[2]);
       const std::array<int, 4>& t = positive[owners[0].first];
-      if (ExactInSphere(exact[t[0]], exact[t[1]], exact[t[2]], exact[t[3]],
-                        exact[owners[1].second])) {
+      if (ExactInSphere(
+              exact[t[0]], exact[t[1]], exact[t[2]], exact[t[3]], exact[owners[1].second])) {
         return "point " + std::to_string(owners[1].second) + " inside a circumsphere";
       }
       continue;

@@ -219,7 +219,8 @@ TEST(MainFrameWindow, UnsavedPhotoAsksBeforeItsWindowOrTheProgramCloses) {
 TEST(MainFrameWindow, StatusTextShowsInTheStatusBar) {
   ShellWindow shell;
   MainFramePort* port = shell.frame.get();
-  port->ShowStatusText("三角網結線：0.01m以内に後の記録座標点がある 1 点（No.3）は結線していません");
+  port->ShowStatusText(
+      "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.3）は結線していません");
   EXPECT_EQ(shell.frame->statusBar()->currentMessage().toStdString(),
             "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.3）は結線していません");
 }
