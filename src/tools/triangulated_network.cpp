@@ -94,6 +94,98 @@ std::vector<Star> StarsOf(int pointCount, const std::vector<DelaunayTriangle>& t
   return stars;
 }
 
+// The Delaunay edges (a < b) that the 17-entry rule drops when the triangles are visited in
+// `order`, every corner standing for its own point.
+std::vector<std::array<int, 2>> DroppedEdges(int pointCount,
+                                             const std::vector<DelaunayTriangle>& triangles,
+                                             const std::vector<int>& order) {
+  std::vector<int> entries(static_cast<std::size_t>(pointCount), 0);
+  std::vector<std::array<int, 2>> kept;
+  std::vector<std::array<int, 2>> all;
+  for (const int index : order) {
+    const DelaunayTriangle& t = triangles[static_cast<std::size_t>(index)];
+    const int c[3] = {t.A, t.B, t.C};
+    for (int k = 0; k < 3; ++k) {
+      const int a = c[k];
+      const int b = c[(k + 1) % 3];
+      const std::array<int, 2> edge = {std::min(a, b), std::max(a, b)};
+      all.push_back(edge);
+      int& ea = entries[static_cast<std::size_t>(a)];
+      int& eb = entries[static_cast<std::size_t>(b)];
+      if (ea < kNetworkListLimit && eb < kNetworkListLimit) {
+        ++ea;
+        ++eb;
+        kept.push_back(edge);
+      }
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  std::vector<std::array<int, 2>> dropped;
+  for (const std::array<int, 2>& edge : all) {
+    if (!std::binary_search(kept.begin(), kept.end(), edge)) dropped.push_back(edge);
+  }
+  return dropped;
+}
+
+// Crowded points next to each other can still leave an edge out: the edges dropped between two
+// points of at most 16 neighbours bring a triangle of theirs to the front, a few rounds, keeping
+// the order that drops fewest such edges.
+std::vector<int> RepairedOrder(int pointCount,
+                               const std::vector<DelaunayTriangle>& triangles,
+                               const std::vector<Star>& stars,
+                               std::vector<int> order) {
+  constexpr int kRounds = 8;
+  constexpr std::size_t kKeepAllBelow = 17;  // neighbours of a point that keeps all its edges
+  const auto neighbours = [&stars](int p) {
+    const Star& star = stars[static_cast<std::size_t>(p)];
+    return star.triangles.size() + (star.closed ? 0 : 1);
+  };
+  const auto mending = [&](const std::vector<std::array<int, 2>>& dropped) {
+    std::vector<std::array<int, 2>> wanted;
+    for (const std::array<int, 2>& edge : dropped) {
+      if (neighbours(edge[0]) < kKeepAllBelow && neighbours(edge[1]) < kKeepAllBelow) {
+        wanted.push_back(edge);
+      }
+    }
+    return wanted;
+  };
+  std::vector<int> best = order;
+  std::vector<std::array<int, 2>> wanted = mending(DroppedEdges(pointCount, triangles, order));
+  std::size_t bestCount = wanted.size();
+  for (int round = 0; round < kRounds && !wanted.empty(); ++round) {
+    std::vector<int> front;
+    std::vector<bool> moved(triangles.size(), false);
+    for (const std::array<int, 2>& edge : wanted) {
+      // The first triangle of the order on that edge.
+      for (const int index : order) {
+        const DelaunayTriangle& t = triangles[static_cast<std::size_t>(index)];
+        const int c[3] = {t.A, t.B, t.C};
+        const bool hasA = c[0] == edge[0] || c[1] == edge[0] || c[2] == edge[0];
+        const bool hasB = c[0] == edge[1] || c[1] == edge[1] || c[2] == edge[1];
+        if (hasA && hasB) {
+          if (!moved[static_cast<std::size_t>(index)]) {
+            moved[static_cast<std::size_t>(index)] = true;
+            front.push_back(index);
+          }
+          break;
+        }
+      }
+    }
+    for (const int index : order) {
+      if (!moved[static_cast<std::size_t>(index)]) front.push_back(index);
+    }
+    order = front;
+    wanted = mending(DroppedEdges(pointCount, triangles, order));
+    if (wanted.size() < bestCount) {
+      bestCount = wanted.size();
+      best = order;
+    }
+  }
+  return best;
+}
+
 // The visit order of the triangles (see ConnectTriangulatedNetwork). A point's list grows by
 // two entries per visited triangle around it, so its spokes all fit the limit when its first
 // triangles are every other one of its ring: n spokes need ceil(n / 2) triangles, at most 8 for
@@ -125,13 +217,19 @@ std::vector<int> VisitOrder(int pointCount, const std::vector<DelaunayTriangle>&
     // triangles (n + 1 spokes): every other one from the first, and the last.
     std::vector<int> best;
     int bestReuse = -1;
-    for (int start = 0; start < (star.closed ? n : 1); ++start) {
+    // A fan of an even number of triangles has an odd number of spokes: one pair of
+    // neighbouring triangles, anywhere along it, covers the extra one.
+    const int choices = star.closed ? n : (n % 2 == 0 ? n / 2 : 1);
+    for (int start = 0; start < choices; ++start) {
       std::vector<int> pick;
       if (star.closed) {
         for (int j = 0; j < (n + 1) / 2; ++j) pick.push_back(star.triangles[(start + 2 * j) % n]);
       } else {
-        for (int j = 0; j < n; j += 2) pick.push_back(star.triangles[j]);
-        if ((n - 1) % 2 != 0) pick.push_back(star.triangles[n - 1]);
+        const int pair = 2 * start;  // the pair is (pair, pair + 1); none for an odd fan
+        for (int j = 0; j < n;) {
+          pick.push_back(star.triangles[j]);
+          j += (n % 2 == 0 && j == pair) ? 1 : 2;
+        }
       }
       int reuse = 0;
       for (const int t : pick) reuse += chosen[static_cast<std::size_t>(t)] ? 1 : 0;
@@ -150,7 +248,7 @@ std::vector<int> VisitOrder(int pointCount, const std::vector<DelaunayTriangle>&
   for (int t = 0; t < count; ++t) {
     if (!chosen[static_cast<std::size_t>(t)]) order.push_back(t);
   }
-  return order;
+  return RepairedOrder(pointCount, triangles, stars, order);
 }
 
 }  // namespace

@@ -32,15 +32,18 @@ inline constexpr double kNetworkMatchDistance = 0.01;
 // Visit order. Each visited triangle adds two entries to the list of each of its corners, so a
 // point keeps all its n spokes when its first triangles are every other one around it: ceil(n/2)
 // triangles, 16 entries at most for 16 spokes. Every point with more than 8 triangles around it
-// picks such an alternate set (every other triangle of its closed ring, from the start that
-// reuses most triangles already picked; on the hull every other triangle of its fan from the
-// first, and the last), the points with the most triangles first; the picked triangles are
-// visited first, in the order picked, then every other triangle in the triangulation's order
-// (ascending corners sorted by plan position). Later triangles only repeat edges or add edges
-// between points with room, so a point with at most 16 neighbours keeps all its Delaunay edges
-// unless a neighbour is itself past the limit or the picks of crowded neighbours come first
-// around it; a point with more than 17 neighbours keeps what the limit allows. The order depends
-// only on the plan positions.
+// picks such an alternate set (every other triangle of its closed ring, or of its fan on the
+// hull with the first and the last, one neighbouring pair placed anywhere along a fan of an even
+// count), choosing among the alternations the one that reuses most triangles already picked;
+// the points with the most triangles pick first. The picked triangles are visited first, in the
+// order picked, then every other triangle in the triangulation's order (ascending corners
+// sorted by plan position). A simulation of the limit then finds the Delaunay edges still left
+// out between points of at most 16 neighbours and brings the first triangle of each to the
+// front, for up to eight rounds, keeping the order that leaves out fewest. Later triangles only
+// repeat edges or add edges between points with room. So a point with at most 16 neighbours
+// keeps all its Delaunay edges unless a neighbour is itself past 16 or the point receives the
+// connections of a point within the match distance; a point with more neighbours keeps what
+// the limit allows. The order depends only on the plan positions.
 //
 // The lists are left in that raw form, every neighbour at both ends with repeats: the caller
 // brings them to the stored form with CloseLinks (symmetric false).

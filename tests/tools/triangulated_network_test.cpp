@@ -217,6 +217,77 @@ TEST(ConnectTriangulatedNetwork, StripAndTurnedGridKeepEveryDelaunayEdge) {
   }
 }
 
+TEST(ConnectTriangulatedNetwork, CrowdedLayoutsKeepTheEdgesOfPointsWithUpToSixteenNeighbours) {
+  // Clusters of hubs (9 to 16 spokes) among loose points, and thin strips where crowded hull
+  // points sit side by side. Points within the match distance of another are left out of the
+  // comparison: their corners belong to the later point.
+  std::mt19937 rng(3u);
+  const auto unit = [&rng] { return static_cast<double>(rng()) / 4294967296.0; };
+  auto points = std::make_unique<Table>();
+  for (int layout = 0; layout < 24; ++layout) {
+    SCOPED_TRACE(layout);
+    std::vector<std::array<double, 2>> at;
+    if (layout % 3 == 0) {
+      for (int k = 0; k < 300; ++k) at.push_back({200.0 * unit(), 0.5 * unit()});
+    } else {
+      const int hubs = 1 + static_cast<int>(rng() % 6);
+      for (int h = 0; h < hubs; ++h) {
+        const double cx = 60.0 * unit(), cy = 60.0 * unit(), r = 2.0 + 3.0 * unit(), turn = unit();
+        const int spokes = 9 + static_cast<int>(rng() % 8);
+        for (int j = 0; j < spokes; ++j) {
+          const double angle = turn + 6.283185307179586 * j / spokes;
+          at.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+        }
+        at.push_back({cx, cy});
+      }
+      for (int j = static_cast<int>(rng() % 40); j > 0; --j)
+        at.push_back({60.0 * unit(), 60.0 * unit()});
+    }
+    const int count = static_cast<int>(at.size());
+    double minX = at[0][0], minY = at[0][1];
+    for (const auto& p : at) {
+      minX = std::min(minX, p[0]);
+      minY = std::min(minY, p[1]);
+    }
+    std::vector<PlanPoint> plan;
+    for (int i = 0; i < count; ++i) {
+      (*points)[i] = RecordedPoint();
+      (*points)[i].X = at[i][0];
+      (*points)[i].Y = at[i][1];
+      plan.push_back({at[i][0] - minX, at[i][1] - minY});
+    }
+    std::vector<bool> close(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+      for (int j = 0; j < i; ++j) {
+        if (std::fabs(plan[i].x - plan[j].x) < 0.01 && std::fabs(plan[i].y - plan[j].y) < 0.01) {
+          close[static_cast<std::size_t>(i)] = close[static_cast<std::size_t>(j)] = true;
+        }
+      }
+    }
+    std::set<Edge> delaunay;
+    std::vector<int> degree(static_cast<std::size_t>(count), 0);
+    for (const DelaunayTriangle& t : TriangulatePlanDelaunay(plan)) {
+      const int k[3] = {t.A, t.B, t.C};
+      for (int j = 0; j < 3; ++j) {
+        delaunay.insert({std::min(k[j], k[(j + 1) % 3]), std::max(k[j], k[(j + 1) % 3])});
+      }
+    }
+    for (const Edge& e : delaunay) {
+      ++degree[static_cast<std::size_t>(e.first)];
+      ++degree[static_cast<std::size_t>(e.second)];
+    }
+    ASSERT_TRUE(ConnectTriangulatedNetwork(count, points->data()));
+    const std::set<Edge> kept = EdgesOf(count, points->data());
+    for (const Edge& e : delaunay) {
+      const std::size_t a = static_cast<std::size_t>(e.first);
+      const std::size_t b = static_cast<std::size_t>(e.second);
+      if (degree[a] <= 16 && degree[b] <= 16 && !close[a] && !close[b]) {
+        EXPECT_EQ(kept.count(e), 1u) << e.first << "-" << e.second;
+      }
+    }
+  }
+}
+
 TEST(ConnectTriangulatedNetwork, TurnedGridCornerIsConnectedAndPointsWithinTheMatchAreNamed) {
   // Six points of a 1 m grid turned by 0.3 rad: every one is a corner of the network.
   const double plan[6][2] = {{0.8865606199840184, 1.6151527715898724},
