@@ -650,9 +650,10 @@ bool CDialog_METRY3::OnNetworkClicked() {
   if (!StoreEdit(1)) {
     return false;
   }
-  // Points within 0.01 m of a later one stay unconnected; the status bar names them.
+  // Points within 0.01 m of a later one stay unconnected; the status bar names them (and an
+  // earlier run's note goes when there are none).
   networkNote_ = ShadowedPointsNote(shadowed);
-  if (!networkNote_.empty() && frame_->framePort() != nullptr) {
+  if (frame_->framePort() != nullptr) {
     frame_->framePort()->ShowStatusText(networkNote_);
   }
   return true;

@@ -173,7 +173,8 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   bool OnEraseLinesClicked();
   // 三角網結線: connections := the edges of the plan Delaunay triangulation
   // (ConnectTriangulatedNetwork); with fewer than five points kTooFewMessage and no change.
-  // Points left unconnected by the 0.01 m match are named in the status bar (NetworkNote).
+  // Points left unconnected by the 0.01 m match are named in the status bar (NetworkNote; an
+  // empty note clears the bar).
   bool OnNetworkClicked();
   // The status text of the last successful 三角網結線 (ShadowedPointsNote), empty for none.
   const std::string& NetworkNote() const { return networkNote_; }

@@ -512,6 +512,8 @@ TEST_F(DialogMetry3Test, NetworkOfASquareWithItsCentre) {
   ASSERT_TRUE(dialog_->OnNetworkClicked());
   EXPECT_EQ(Connections(), expected);
   EXPECT_TRUE(Messages().empty());
+  // No point was left out: each run clears the status bar.
+  EXPECT_EQ(shell_.frame.statusTexts, (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(DialogMetry3Test, NetworkConnectsOnlyTheLaterOfTwoPointsAtOnePlanPosition) {
