@@ -16,6 +16,7 @@ packages=(
   dpkg-dev
   lintian
   locales
+  libgmp-dev
   xvfb xauth
 )
 

@@ -31,6 +31,10 @@ class MainFramePort {
 
   // The state changed in a way that may change which commands are enabled or checked.
   virtual void UpdateCommandStates() = 0;
+
+  // Shows `text` (UTF-8) in the status bar until the next status text; a window-less frame may
+  // ignore it.
+  virtual void ShowStatusText(const std::string& text) { (void)text; }
 };
 
 }  // namespace tavrix

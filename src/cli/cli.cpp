@@ -1120,6 +1120,9 @@ int Network(const std::vector<std::string>& args, std::ostream& err) {
   if (!connected) {
     return kCliRefused;
   }
+  if (!dialog.NetworkNote().empty()) {
+    err << dialog.NetworkNote() << "\n";
+  }
   if (!SaveSurveyResult(parsed.files[1], name, frame.store(), &messages)) {
     return kCliFileError;
   }

@@ -19,6 +19,18 @@ struct DelaunayTriangle {
   int C = 0;
 };
 
+// One tetrahedron: four indices into the input points, in its stored corner order.
+struct DelaunayTetrahedron {
+  int A = 0;
+  int B = 0;
+  int C = 0;
+  int D = 0;
+};
+
+// The tetrahedra behind TriangulateDelaunay, in ascending key order (corners sorted by point
+// order), corners in stored order.
+std::vector<DelaunayTetrahedron> TetrahedralizeDelaunay(const std::vector<DelaunayPoint>& points);
+
 // Three-dimensional Delaunay triangulation by incremental insertion (Bowyer–Watson), returning
 // every distinct triangular face of the tetrahedra, interior faces included.
 //
@@ -31,11 +43,16 @@ struct DelaunayTriangle {
 // first triangle found for a set of three points is kept, and the result lists the triangles
 // in ascending order of their sorted points.
 //
-// For points in general position the result is the set of faces of the Delaunay
-// tetrahedralisation. Three or fewer distinct points give no triangles. A tetrahedron whose
-// circumsphere is undefined (four coplanar points) is never replaced and its faces are kept.
+// Every in-sphere and orientation decision is exact (a double evaluation with an error bound,
+// exact GMP arithmetic where the bound does not decide), with the strict rule: a point on a
+// circumsphere is not inside. The tetrahedra therefore tile the convex hull of the points, every
+// distinct point is a corner, and no point lies strictly inside a tetrahedron's circumsphere:
+// for points in general position the Delaunay tetrahedralisation, for cospherical points one
+// of the Delaunay tetrahedralisations. Three or fewer distinct points, or all of them in one
+// plane, give no tetrahedra and no triangles.
 //
-// Work storage grows with the input; the run is quadratic in the number of points.
+// An insertion tests the simplices holding a super corner, then walks across faces from those
+// in conflict; work storage grows linearly with the input.
 std::vector<DelaunayTriangle> TriangulateDelaunay(const std::vector<DelaunayPoint>& points);
 
 // One input point of the plan triangulation: X and Y in metres.
@@ -51,9 +68,9 @@ struct PlanPoint {
 // the lowest input index among them), and points with a non-finite coordinate are left out. The
 // points are inserted in that order into a super triangle whose corners lie at infinity, so for
 // points in general position the triangles are exactly those of the Delaunay triangulation,
-// whatever the extent or offset of the points. A point is inside a circumcircle when its
-// distance from the centre is strictly below the radius; a triangle of three points on a line
-// has no circumcircle and is never replaced.
+// whatever the extent or offset of the points. A point is inside a circumcircle when it is
+// strictly inside, decided exactly as in TriangulateDelaunay, so the triangles tile the convex
+// hull and cocircular points (a grid, a circle) give one of their Delaunay triangulations.
 //
 // The result lists each triangle once, in ascending order of its three points sorted by the
 // point order, with its corners in the order in which it was stored: the new point first, then

@@ -203,6 +203,57 @@ std::vector<bool> KeptFaces(const std::vector<FaceRecord>& faces) {
   return kept;
 }
 
+// Whether q lies strictly inside the plan polygon a, b, c, d (X and Y; crossing rule, a point
+// on an edge is not inside).
+bool StrictlyInsidePlanQuad(const DxfPoint* const corners[4], const DxfPoint& q) {
+  bool inside = false;
+  for (int k = 0; k < 4; ++k) {
+    const DxfPoint& a = *corners[k];
+    const DxfPoint& b = *corners[(k + 1) % 4];
+    const double cross = (b.X - a.X) * (q.Y - a.Y) - (b.Y - a.Y) * (q.X - a.X);
+    if (cross == 0.0 && std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) &&
+        std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y)) {
+      return false;  // on the edge
+    }
+    if ((a.Y > q.Y) != (b.Y > q.Y)) {
+      const double x = a.X + (q.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+      if (q.X < x) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
+
+// Whether a four-cornered face is the rim of a fan of triangles of the export itself: some
+// point other than its corners, strictly inside it in plan, is connected to at least three of
+// its four corners (as a triangulated network's point inside every 4-cycle around it is). Such
+// a face lies across those triangles and is no face of the surface. A hand-drawn face (a box's
+// side, a facade, a roof plane) has no such point.
+bool CoveredByTriangles(const FaceRecord& face,
+                        const std::vector<DxfPoint>& points,
+                        const std::vector<Neighbours>& neighbours) {
+  const DxfPoint* const corners[4] = {
+      &points[face.ids[0]], &points[face.ids[1]], &points[face.ids[2]], &points[face.ids[3]]};
+  // Three of the four corners include A or B, so a fan's point is a neighbour of one of them.
+  for (const int first : {face.ids[0], face.ids[1]}) {
+    const Neighbours& n = neighbours[first];
+    for (const int* p = n.Begin(); p != n.End(); ++p) {
+      if (std::find(face.ids.begin(), face.ids.end(), *p) != face.ids.end()) {
+        continue;
+      }
+      int connected = 0;
+      for (const int corner : face.ids) {
+        connected += neighbours[*p].Contains(corner) ? 1 : 0;
+      }
+      if (connected >= 3 && StrictlyInsidePlanQuad(corners, points[*p])) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Searches the connection graph for three- and four-cornered faces. Writes the POINT and LINE
 // entities as it goes, then the faces kept.
 void AppendGraphFaces(std::string* text,
@@ -257,7 +308,12 @@ void AppendGraphFaces(std::string* text,
     }
   }
 
-  const std::vector<bool> kept = KeptFaces(faces);
+  std::vector<bool> kept = KeptFaces(faces);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    if (kept[f] && faces[f].corners == 4 && CoveredByTriangles(faces[f], points, neighbours)) {
+      kept[f] = false;
+    }
+  }
   for (std::size_t f = 0; f < faces.size(); ++f) {
     if (!kept[f]) {
       continue;

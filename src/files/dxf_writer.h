@@ -48,8 +48,9 @@ inline constexpr char kNoDelaunayFacesMessage[] =
 //                *noDelaunayFaces becomes true;
 //   dxfFaces     POINT for a point without neighbours and LINE for an edge on no face, in point
 //                order, then the three- and four-cornered faces of the connection graph as
-//                3DFACE, each set of corners once and no four-cornered face that contains a
-//                three-cornered one;
+//                3DFACE, each set of corners once, no four-cornered face that contains a
+//                three-cornered one and none that is covered by triangles of the export (a
+//                point strictly inside it in plan connected to three or more of its corners);
 //   dxfLines     POINT for a point without neighbours, otherwise a LINE to each lower-numbered
 //                neighbour;
 //   none         a POINT for every point.

@@ -1,5 +1,6 @@
 #include "tools/dialog_metry3.h"
 
+#include "app/main_frame_port.h"
 #include "app/main_frame_state.h"
 #include "app/undo_history.h"
 #include "engine/photogrammetry.h"
@@ -739,11 +740,21 @@ bool CDialog_METRY3::OnNetworkClicked() {
   if (!ReadStore()) {
     return false;
   }
-  if (!ConnectTriangulatedNetwork(count_, points_->data())) {
+  std::vector<int> shadowed;
+  if (!ConnectTriangulatedNetwork(count_, points_->data(), &shadowed)) {
     frame_->messages()->ShowMessage(kTooFewMessage);
     return false;
   }
-  return StoreEdit(1);
+  if (!StoreEdit(1)) {
+    return false;
+  }
+  // Points within 0.01 m of a later one stay unconnected; the status bar names them (and an
+  // earlier run's note goes when there are none).
+  networkNote_ = ShadowedPointsNote(shadowed);
+  if (frame_->framePort() != nullptr) {
+    frame_->framePort()->ShowStatusText(networkNote_);
+  }
+  return true;
 }
 
 // ---- Display ----

@@ -197,7 +197,11 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   bool OnEraseLinesClicked();
   // 三角網結線: connections := the edges of the plan Delaunay triangulation
   // (ConnectTriangulatedNetwork); with fewer than five points kTooFewMessage and no change.
+  // Points left unconnected by the 0.01 m match are named in the status bar (NetworkNote; an
+  // empty note clears the bar).
   bool OnNetworkClicked();
+  // The status text of the last successful 三角網結線 (ShadowedPointsNote), empty for none.
+  const std::string& NetworkNote() const { return networkNote_; }
   // 点番号表示 and 点位置「○」表示.
   void OnNumbersToggled(bool checked);
   void OnCirclesToggled(bool checked);
@@ -248,6 +252,7 @@ class CDialog_METRY3 final : public WindowedToolDialog {
 
   std::string caption_ = kTitle;
   std::string photo_;
+  std::string networkNote_;
   std::map<int, std::string> texts_;
   bool shiftChecked_ = true;
   bool rotateChecked_ = false;

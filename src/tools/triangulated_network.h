@@ -2,6 +2,9 @@
 
 #include "store/records.h"
 
+#include <string>
+#include <vector>
+
 namespace tavrix {
 
 // Fewest recorded points 三角網結線 connects; with fewer it refuses.
@@ -26,19 +29,36 @@ inline constexpr double kNetworkMatchDistance = 0.01;
 // kNetworkListLimit entries; an edge shared by two triangles is appended twice, and the repeats
 // count towards the limit.
 //
-// Visit order: the triangulation's own order (ascending corners sorted by plan position), with
-// a set of triangles held back to the end: those without a hull edge that share no edge with an
-// earlier held-back one, taken greedily in that order. Every edge then has a triangle visited
-// before the held-back ones, which only repeat edges already present; a point's list is filled
-// by repeats rather than by its last new edges, so for points in general position the
-// connections are the Delaunay edges unless the early triangles around one point alone pass
-// the limit, which takes a point with a dozen or more neighbours (a point with more than 17
-// always loses some). The order depends only on the plan positions.
+// Visit order. Each visited triangle adds two entries to the list of each of its corners, so a
+// point keeps all its n spokes when its first triangles are every other one around it: ceil(n/2)
+// triangles, 16 entries at most for 16 spokes. Every point with more than 8 triangles around it
+// picks such an alternate set (every other triangle of its closed ring, or of its fan on the
+// hull with the first and the last, one neighbouring pair placed anywhere along a fan of an even
+// count), choosing among the alternations the one that reuses most triangles already picked;
+// the points with the most triangles pick first. The picked triangles are visited first, in the
+// order picked, then every other triangle in the triangulation's order (ascending corners
+// sorted by plan position). A simulation of the limit then finds the Delaunay edges still left
+// out between points of at most 16 neighbours and brings the first triangle of each to the
+// front, for up to eight rounds, keeping the order that leaves out fewest. Later triangles only
+// repeat edges or add edges between points with room. So a point with at most 16 neighbours
+// keeps all its Delaunay edges unless a neighbour is itself past 16 or the point receives the
+// connections of a point within the match distance; a point with more neighbours keeps what
+// the limit allows. The order depends only on the plan positions.
 //
 // The lists are left in that raw form, every neighbour at both ends with repeats: the caller
 // brings them to the stored form with CloseLinks (symmetric false).
 //
-// Returns false, changing nothing, when count is below kNetworkMinimumPoints.
-bool ConnectTriangulatedNetwork(int count, RecordedPoint* points);
+// @param count     recorded points to connect
+// @param points    the recorded points, their links replaced
+// @param shadowed  out, may be null: 0-based indices of the points left without connections
+//                  because a later point within kNetworkMatchDistance took their corners
+// @return false, changing nothing, when count is below kNetworkMinimumPoints
+bool ConnectTriangulatedNetwork(int count,
+                                RecordedPoint* points,
+                                std::vector<int>* shadowed = nullptr);
+
+// The status text after 三角網結線 naming the points ConnectTriangulatedNetwork left without
+// connections (0-based indices, shown as their numbers from 1); empty when there are none.
+std::string ShadowedPointsNote(const std::vector<int>& shadowed);
 
 }  // namespace tavrix

@@ -584,6 +584,27 @@ TEST_F(CliFixture, NetworkConnectsTheSurveyByItsPlanTriangulation) {
   EXPECT_EQ(Cli({"network", Path("none.csv").string(), Path("x.csv").string()}).status, 1);
 }
 
+// A square pyramid surveyed with its apex recorded twice (the second 4 mm off): 三角網結線
+// connects the later apex, names the earlier one on stderr, and the DXF of the network holds the
+// pyramid's four triangles and no four-cornered face across its base.
+TEST_F(CliFixture, NetworkNamesPointsLeftOutAndItsDxfHasNoFaceAcrossTheBase) {
+  WriteBytes(Path("pyramid.csv"),
+             "0,0,0,0\r\n4,0,0,0\r\n4,4,0,0\r\n0,4,0,0\r\n2,2,1,0\r\n2.004,2.002,1,0\r\n");
+  const CliRun run = Cli({"network", Path("pyramid.csv").string(), Path("net.csv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.5）は結線していません\n");
+  ASSERT_EQ(Cli({"dxf", Path("net.csv").string(), Path("net.dxf").string()}).status, 0);
+  const std::string dxf = ReadBytes(Path("net.dxf"));
+  int faces = 0;
+  for (std::size_t at = dxf.find("3DFACE"); at != std::string::npos;
+       at = dxf.find("3DFACE", at + 1)) {
+    ++faces;
+  }
+  EXPECT_EQ(faces, 4);  // the four sides; no quad over the base
+  EXPECT_EQ(dxf.find("\r\nLINE\r\n"), std::string::npos);
+}
+
 TEST_F(CliFixture, PointsListPrintsTheManagementList) {
   WriteBytes(Path("square.csv"), kSquareSurvey);
   const CliRun run = Cli({"points", "list", Path("square.csv").string()});

@@ -1,5 +1,6 @@
 #include "files/delaunay.h"
 
+#include "support/exact_delaunay_check.h"
 #include "support/qhull_plan.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <iterator>
 #include <libqhull_r/qhull_ra.h>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -396,6 +398,243 @@ TEST(TriangulatePlanDelaunay, SmallConfigurations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FaceSet(TriangulatePlanDelaunay(c.points)), c.expected);
+  }
+}
+
+// ---- Layouts of real surveys, checked in exact arithmetic ----
+
+std::vector<std::array<int, 3>> Triples(const std::vector<DelaunayTriangle>& triangles) {
+  std::vector<std::array<int, 3>> triples;
+  for (const DelaunayTriangle& t : triangles) triples.push_back({t.A, t.B, t.C});
+  return triples;
+}
+
+std::vector<support::ExactPoint> ExactPlan(const std::vector<PlanPoint>& points) {
+  std::vector<support::ExactPoint> exact;
+  for (const PlanPoint& p : points) exact.push_back({p.x, p.y, 0.0});
+  return exact;
+}
+
+// A grid of nx x ny points of the given spacing turned by `angle` (rad) about its first point,
+// shifted by `offset` in X and Y, optionally rounded to millimetres as surveyed coordinates are.
+std::vector<PlanPoint> RotatedGrid(
+    int nx, int ny, double spacing, double angle, double offset, bool millimetres) {
+  std::vector<PlanPoint> points;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  for (int i = 0; i < nx; ++i) {
+    for (int j = 0; j < ny; ++j) {
+      double x = offset + spacing * (c * i - s * j);
+      double y = offset + spacing * (s * i + c * j);
+      if (millimetres) {
+        x = std::round(x * 1000.0) / 1000.0;
+        y = std::round(y * 1000.0) / 1000.0;
+      }
+      points.push_back({x, y});
+    }
+  }
+  return points;
+}
+
+std::vector<PlanPoint> Circle(int count, double radius, double offset) {
+  std::vector<PlanPoint> points;
+  for (int k = 0; k < count; ++k) {
+    const double angle = 2.0 * 3.141592653589 * k / count;
+    points.push_back({offset + radius * std::cos(angle), offset + radius * std::sin(angle)});
+  }
+  return points;
+}
+
+// A centre point inside a ring of `spokes` points.
+std::vector<PlanPoint> Hub(int spokes, double offset) {
+  std::vector<PlanPoint> points = Circle(spokes, 5.0, offset);
+  points.push_back({offset, offset});
+  return points;
+}
+
+std::vector<PlanPoint> Strip(int count, double length, double width, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto unit = [&rng] { return static_cast<double>(rng()) / 4294967296.0; };
+  std::vector<PlanPoint> points;
+  for (int k = 0; k < count; ++k) points.push_back({length * unit(), width * unit()});
+  return points;
+}
+
+TEST(TriangulatePlanDelaunay, SurveyLayoutsGiveExactDelaunayTilings) {
+  struct Case {
+    std::string name;
+    std::vector<PlanPoint> points;
+  };
+  std::vector<Case> cases = {
+      {"SixPointsOfATurnedGrid",
+       {{0.8865606199840184, 1.6151527715898724},
+        {0.591040413322679, 2.570489260715479},
+        {0.0, 4.481162238966691},
+        {2.432937522432304, 0.0},
+        {3.0927538048965704, 1.2508566957869454},
+        {1.910672978251212, 5.07220265228937}}},
+      {"CircleOf500", Circle(500, 10.0, 0.0)},
+      {"CircleOf500AtMapGrid", Circle(500, 10.0, 4.0e6)},
+      {"Strip", Strip(300, 200.0, 0.5, 7u)},
+      {"Duplicates", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 0}, {0.5, 0.5}, {0, 0}, {0.5, 0.5}}},
+      {"Random", RandomPlan(400, 30.0, 0.0, 11u)},
+  };
+  for (int spokes = 11; spokes <= 17; ++spokes) {
+    cases.push_back({"HubOf" + std::to_string(spokes), Hub(spokes, 0.0)});
+  }
+  // Grids of 5 x 5 to 22 x 22 points, 0.5 to 10 m apart, axis-aligned and turned, at offsets
+  // 0 and 4,000,000 m, in full precision and rounded to millimetres.
+  struct Grid {
+    int n;
+    double spacing;
+    double angle;
+  };
+  const Grid grids[] = {
+      {5, 0.5, 0.3}, {13, 10.0, 0.7853981633974483}, {22, 1.0, 0.3}, {9, 2.5, 0.0}};
+  for (const Grid& g : grids) {
+    for (const double offset : {0.0, 4.0e6}) {
+      for (const bool mm : {false, true}) {
+        cases.push_back(
+            {"Grid" + std::to_string(g.n) + "Offset" + std::to_string(offset) + (mm ? "Mm" : ""),
+             RotatedGrid(g.n, g.n, g.spacing, g.angle, offset, mm)});
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DelaunayTriangle> triangles = TriangulatePlanDelaunay(c.points);
+    EXPECT_EQ(support::CheckPlanDelaunay(ExactPlan(c.points), Triples(triangles)), "");
+  }
+}
+
+TEST(TriangulatePlanDelaunay, TriangleCountsAreThoseOfATriangulation) {
+  // n points, no three on a line, h of them on the hull: 2n - 2 - h triangles.
+  EXPECT_EQ(TriangulatePlanDelaunay(Circle(500, 10.0, 0.0)).size(), 498u);
+  // A 15 x 15 grid turned by 0.3 rad: a planar graph, and Euler's count with the boundary edges
+  // (the grid's sides are only nearly straight once turned).
+  const std::vector<DelaunayTriangle> grid =
+      TriangulatePlanDelaunay(RotatedGrid(15, 15, 1.0, 0.3, 0.0, false));
+  std::map<std::pair<int, int>, int> edges;
+  for (const DelaunayTriangle& t : grid) {
+    const int c[3] = {t.A, t.B, t.C};
+    for (int j = 0; j < 3; ++j) {
+      ++edges[{std::min(c[j], c[(j + 1) % 3]), std::max(c[j], c[(j + 1) % 3])}];
+    }
+  }
+  int boundary = 0;
+  for (const auto& edge : edges) boundary += edge.second == 1 ? 1 : 0;
+  EXPECT_LE(edges.size(), 3u * 225u - 6u);
+  EXPECT_EQ(static_cast<int>(grid.size()), 2 * 225 - 2 - boundary);
+}
+
+TEST(TriangulatePlanDelaunay, ReducedCloudsAtMapGridMatchQhull) {
+  // General position at a 4,000,000 m offset; qhull on the coordinates reduced by their minimum.
+  std::vector<PlanPoint> points = RandomPlan(500, 120.0, 4.0e6, 99u);
+  std::vector<PlanPoint> reduced = points;
+  double minX = points[0].x, minY = points[0].y;
+  for (const PlanPoint& p : points) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+  }
+  for (PlanPoint& p : reduced) {
+    p.x -= minX;
+    p.y -= minY;
+  }
+  ExpectSameFaces(FaceSet(TriangulatePlanDelaunay(reduced)), QhullPlanFaces(reduced));
+  EXPECT_EQ(support::CheckPlanDelaunay(ExactPlan(points), Triples(TriangulatePlanDelaunay(points))),
+            "");
+}
+
+TEST(ExactDelaunayCheck, FindsANonDelaunayDiagonalAndAGap) {
+  const std::vector<support::ExactPoint> square = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3.5, 0}};
+  // Diagonal 0-2 is the Delaunay one (point 3 outside the circle of 0, 1, 2)...
+  EXPECT_EQ(support::CheckPlanDelaunay(square, {{0, 1, 2}, {0, 2, 3}}), "");
+  // ... 1-3 is not (point 2 inside the circle of 0, 1, 3), and one triangle leaves a gap.
+  EXPECT_NE(support::CheckPlanDelaunay(square, {{0, 1, 3}, {1, 2, 3}}), "");
+  EXPECT_NE(support::CheckPlanDelaunay(square, {{0, 1, 2}}), "");
+  // In space: the point below the triangle 0-1-2 lies inside the sphere of the tetrahedron
+  // above it, so the two tetrahedra on that face are no Delaunay pair; the three around the
+  // edge 3-4 are.
+  const std::vector<support::ExactPoint> bipyramid = {
+      {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 1.0}, {0.3, 0.3, -0.1}};
+  EXPECT_NE(support::CheckSpaceDelaunay(bipyramid, {{0, 1, 2, 3}, {0, 1, 2, 4}}), "");
+  EXPECT_EQ(support::CheckSpaceDelaunay(bipyramid, {{3, 4, 0, 1}, {3, 4, 1, 2}, {3, 4, 2, 0}}), "");
+  EXPECT_NE(support::CheckSpaceDelaunay(bipyramid, {{3, 4, 0, 1}, {3, 4, 1, 2}}), "");
+}
+
+std::vector<support::ExactPoint> ExactSpace(const std::vector<DelaunayPoint>& points) {
+  std::vector<support::ExactPoint> exact;
+  for (const DelaunayPoint& p : points) exact.push_back({p.X, p.Y, p.Z});
+  return exact;
+}
+
+std::vector<DelaunayPoint> Sphere(int count, double radius, double offset) {
+  std::vector<DelaunayPoint> points;
+  const double golden = 3.141592653589 * (3.0 - std::sqrt(5.0));
+  for (int i = 0; i < count; ++i) {
+    const double z = 1.0 - (2.0 * i + 1.0) / count;
+    const double r = std::sqrt(1.0 - z * z);
+    points.push_back({offset + radius * r * std::cos(golden * i),
+                      offset + radius * r * std::sin(golden * i),
+                      radius * z});
+  }
+  return points;
+}
+
+// Every distinct face of the tetrahedra: what TriangulateDelaunay must give.
+std::set<Triple> TetrahedronFaces(const std::vector<DelaunayTetrahedron>& tetrahedra) {
+  std::set<Triple> faces;
+  for (const DelaunayTetrahedron& t : tetrahedra) {
+    const int c[4] = {t.A, t.B, t.C, t.D};
+    for (int k = 0; k < 4; ++k) {
+      Triple f;
+      int m = 0;
+      for (int j = 0; j < 4; ++j) {
+        if (j != k) f[m++] = c[j];
+      }
+      std::sort(f.begin(), f.end());
+      faces.insert(f);
+    }
+  }
+  return faces;
+}
+
+TEST(TriangulateDelaunay, SurveyLayoutsGiveExactDelaunayTetrahedra) {
+  struct Case {
+    std::string name;
+    std::vector<DelaunayPoint> points;
+  };
+  std::vector<Case> cases = {
+      {"SphereOf500", Sphere(500, 10.0, 0.0)},
+      {"SphereOf200AtSite", Sphere(200, 10.0, 40000.0)},
+      {"CubeCorners",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}},
+      {"RandomCloud", RandomCloud(150, 20.0, 5u)},
+  };
+  // A 22 x 22 turned grid with smooth heights, rounded to millimetres at a map grid offset.
+  for (const bool mm : {true}) {
+    std::vector<DelaunayPoint> terrain;
+    for (const PlanPoint& p : RotatedGrid(22, 22, 1.0, 0.3, mm ? 4.0e6 : 0.0, mm)) {
+      const double x = mm ? p.x - 4.0e6 : p.x;
+      const double y = mm ? p.y - 4.0e6 : p.y;
+      double z = 2.0 * std::sin(x / 7.0) + std::cos(y / 5.0);
+      if (mm) z = std::round(z * 1000.0) / 1000.0;
+      terrain.push_back({p.x, p.y, z});
+    }
+    cases.push_back({mm ? "TerrainInMillimetresAtMapGrid" : "Terrain", terrain});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DelaunayTetrahedron> tetrahedra = TetrahedralizeDelaunay(c.points);
+    std::vector<std::array<int, 4>> quads;
+    for (const DelaunayTetrahedron& t : tetrahedra) quads.push_back({t.A, t.B, t.C, t.D});
+    EXPECT_EQ(support::CheckSpaceDelaunay(ExactSpace(c.points), quads), "");
+    EXPECT_EQ(FaceSet(TriangulateDelaunay(c.points)), TetrahedronFaces(tetrahedra));
+    if (c.name == "SphereOf500") {
+      // Every point on the hull: about 2n tetrahedra, not millions of faces.
+      EXPECT_GT(tetrahedra.size(), 700u);
+      EXPECT_LT(tetrahedra.size(), 2000u);
+    }
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrix {
@@ -113,6 +115,107 @@ TEST(BuildDxfText, DiagonalSplitsTheSquareIntoTwoThreeCorneredFaces) {
                     "   11\r\n     2.000\r\n   21\r\n     2.000\r\n   31\r\n     0.500\r\n"
                     "   12\r\n     0.000\r\n   22\r\n     2.000\r\n   32\r\n     0.500\r\n"
                     "   13\r\n     0.000\r\n   23\r\n     2.000\r\n   33\r\n     0.500\r\n"));
+}
+
+// Counts the 3DFACE entities of a DXF text and how many of them repeat their third corner (the
+// three-cornered ones).
+struct FaceCount {
+  int all = 0;
+  int triangles = 0;
+};
+FaceCount CountFaces(const std::string& dxf) {
+  FaceCount count;
+  for (std::size_t at = dxf.find("3DFACE"); at != std::string::npos;
+       at = dxf.find("3DFACE", at + 1)) {
+    ++count.all;
+    const std::size_t third = dxf.find("   12\r\n", at);
+    const std::size_t fourth = dxf.find("   13\r\n", at);
+    const std::size_t end = dxf.find("   0\r\n", fourth);
+    const std::string c = dxf.substr(third + 8, fourth - third - 8);
+    std::string d =
+        dxf.substr(fourth + 8, (end == std::string::npos ? dxf.size() : end) - fourth - 8);
+    for (const char* code : {"   23\r\n", "   33\r\n"}) {
+      const std::string from = code;
+      const std::string to =
+          from.substr(0, 4) + std::string(1, static_cast<char>(from[4] - 1)) + "\r\n";
+      for (std::size_t k = d.find(from); k != std::string::npos; k = d.find(from))
+        d.replace(k, from.size(), to);
+    }
+    if (c == d) ++count.triangles;
+  }
+  return count;
+}
+
+// Connections listed at both ends from an edge list.
+std::vector<DxfPoint> Connected(const std::vector<std::array<double, 3>>& at,
+                                const std::vector<std::pair<int, int>>& edges) {
+  std::vector<DxfPoint> points;
+  for (const auto& p : at) points.push_back(Point(p[0], p[1], p[2]));
+  for (const auto& e : edges) {
+    points[e.first].links[points[e.first].linkCount++] = e.second;
+    points[e.second].links[points[e.second].linkCount++] = e.first;
+  }
+  return points;
+}
+
+TEST(BuildDxfText, FourCorneredFacesCoveredByTrianglesAreLeftOutHandDrawnOnesKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 3>> at;
+    std::vector<std::pair<int, int>> edges;
+    int faces;
+    int triangles;
+  };
+  const Case cases[] = {
+      // A pyramid from 三角網結線: four triangles, not the quad of its base ring.
+      {"Pyramid",
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {2, 2, 1}},
+       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}},
+       4,
+       4},
+      // A fan of three triangles: the apex is connected to three corners of the quad 0-1-2-3
+      // and lies inside it in plan.
+      {"FanOfThree",
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}},
+       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {3, 4}},
+       3,
+       2},
+      // A box: six hand-drawn faces, none covered (the corners above each other lie on the
+      // edges of the top and bottom faces in plan, not inside).
+      {"Box",
+       {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {0, 1, 3}},
+       {{0, 1},
+        {1, 2},
+        {2, 3},
+        {3, 0},
+        {4, 5},
+        {5, 6},
+        {6, 7},
+        {7, 4},
+        {0, 4},
+        {1, 5},
+        {2, 6},
+        {3, 7}},
+       6,
+       0},
+      // A facade of two panels and a roof of two planes meeting at the ridge.
+      {"Facade",
+       {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {0, 0, 3}, {2, 0, 3}, {4, 0, 3}},
+       {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}},
+       2,
+       0},
+      {"Roof",
+       {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}, {0, 2, 2}, {6, 2, 2}},
+       {{0, 1}, {2, 3}, {4, 5}, {0, 4}, {1, 5}, {3, 4}, {2, 5}},
+       2,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FaceCount count = CountFaces(BuildDxfText(Connected(c.at, c.edges), kFacesMode));
+    EXPECT_EQ(count.all, c.faces);
+    EXPECT_EQ(count.triangles, c.triangles);
+  }
 }
 
 // A chain 0-1-2 has no face: in both the faces and the lines mode each connection is one LINE

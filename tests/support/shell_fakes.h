@@ -116,6 +116,7 @@ class FakeMainFrame final : public MainFramePort {
   }
   void AddRecentFile(const std::string& path) override { recentFiles.push_back(path); }
   void UpdateCommandStates() override { ++commandUpdates; }
+  void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
 
   FakePhotoWindow* WindowOf(const CMyTavrixDoc* document) {
     for (auto& window : windows) {
@@ -138,6 +139,7 @@ class FakeMainFrame final : public MainFramePort {
   std::vector<std::string> recentFiles;
   int discarded = 0;
   int commandUpdates = 0;
+  std::vector<std::string> statusTexts;
 
  private:
   void Erase(CMyTavrixDoc* document) {

@@ -587,6 +587,8 @@ TEST_F(DialogMetry3Test, NetworkOfASquareWithItsCentre) {
   ASSERT_TRUE(dialog_->OnNetworkClicked());
   EXPECT_EQ(Connections(), expected);
   EXPECT_TRUE(Messages().empty());
+  // No point was left out: each run clears the status bar.
+  EXPECT_EQ(shell_.frame.statusTexts, (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(DialogMetry3Test, NetworkConnectsOnlyTheLaterOfTwoPointsAtOnePlanPosition) {
@@ -601,6 +603,10 @@ TEST_F(DialogMetry3Test, NetworkConnectsOnlyTheLaterOfTwoPointsAtOnePlanPosition
   const std::vector<std::pair<int, int>> expected = {
       {1, 2}, {1, 5}, {1, 6}, {2, 3}, {2, 6}, {3, 5}, {3, 6}, {5, 6}};
   EXPECT_EQ(Connections(), expected);
+  // The earlier point is named in the status bar.
+  EXPECT_EQ(shell_.frame.statusTexts,
+            (std::vector<std::string>{
+                "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.4）は結線していません"}));
 }
 
 TEST_F(DialogMetry3Test, NetworkOfPointsOnALineHasNoConnections) {

@@ -261,6 +261,15 @@ TEST(MainFrameWindow, UndoCommandsNameTheStepAndAnswerTheirKeysAlsoInAField) {
   EXPECT_TRUE(shell.frame->state()->HasUnsavedRecordedPoints());
 }
 
+TEST(MainFrameWindow, StatusTextShowsInTheStatusBar) {
+  ShellWindow shell;
+  MainFramePort* port = shell.frame.get();
+  port->ShowStatusText(
+      "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.3）は結線していません");
+  EXPECT_EQ(shell.frame->statusBar()->currentMessage().toStdString(),
+            "三角網結線：0.01m以内に後の記録座標点がある 1 点（No.3）は結線していません");
+}
+
 TEST(MainFrameWindow, CascadeKeepsThePhotoWindowsLarge) {
   ShellWindow shell;
   for (const char* title : {"a.jpg", "b.jpg", "c.jpg"}) {

@@ -325,6 +325,10 @@ void CMainFrame::OnRecentFile(int index) {
   UpdateCommandStates();
 }
 
+void CMainFrame::ShowStatusText(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
+}
+
 void CMainFrame::UpdateCommandStates() {
   if (state_ == nullptr || actions_.empty()) {
     return;

@@ -69,6 +69,7 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   void ClosePhotoWindow(CMyTavrixDoc* document) override;
   void AddRecentFile(const std::string& path) override;
   void UpdateCommandStates() override;
+  void ShowStatusText(const std::string& text) override;
 
  protected:
   // Ends the program only after the questions about unsaved work (CMainFrameState::QueryQuit).
