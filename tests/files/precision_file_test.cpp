@@ -2,6 +2,7 @@
 
 #include "engine/measurement.h"
 #include "engine/orientation_precision.h"
+#include "support/precision_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -12,39 +13,7 @@
 namespace tavrix {
 namespace {
 
-PrecisionEntry Entry(PrecisionKind kind,
-                     const char* name,
-                     const char* parameter,
-                     double value,
-                     double sigma,
-                     bool angle = false) {
-  PrecisionEntry entry;
-  entry.unknown.kind = kind;
-  entry.unknown.name = name;
-  entry.unknown.parameter = parameter;
-  entry.unknown.angle = angle;
-  entry.value = value;
-  entry.sigma = sigma;
-  return entry;
-}
-
-// A calibrated photo "a,b.jpg" with one pass point and one partly known point.
-OrientationPrecision Sample() {
-  OrientationPrecision p;
-  p.status = PrecisionStatus::kComputed;
-  p.observations = 40;
-  p.unknowns = 4;
-  p.redundancy = 36;
-  p.sigma0 = 0.81234;
-  p.entries = {Entry(PrecisionKind::kCamera, "a,b.jpg", "X0", 12.5, 0.0012346),
-               Entry(PrecisionKind::kCamera, "a,b.jpg", "omega", -90.25, 0.00123456, true),
-               Entry(PrecisionKind::kInterior, "a,b.jpg", "k1", 0.001, 0.0002),
-               Entry(PrecisionKind::kInterior, "a,b.jpg", "k2", -0.002, 0.0003),
-               Entry(PrecisionKind::kPoint, "7", "Z", 3.25, 0.004),
-               Entry(PrecisionKind::kPartial, "8", "Z", 1.0, 0.005)};
-  p.correlations = {{2, 3, -0.9876}};
-  return p;
-}
+OrientationPrecision Sample() { return support::SamplePrecision(); }
 
 TEST(OrientationPrecisionCsvText, RowsInOrderWithSixDecimalsAndEmptySigmaWithoutRedundancy) {
   OrientationPrecision p = Sample();
