@@ -1,0 +1,132 @@
+#include "app/commands.h"
+#include "app/main_frame_state.h"
+#include "app/my_tavrix_doc.h"
+#include "app/tool_dialog.h"
+#include "app/widgets/child_frame.h"
+#include "app/widgets/main_frame.h"
+#include "store/data.h"
+#include "support/qt_test_application.h"
+#include "support/recording_message_port.h"
+#include "support/recording_question_port.h"
+#include "support/recording_settings_port.h"
+#include "support/shell_fakes.h"
+#include "view/widgets/my_tavrix_view_window.h"
+
+#include <QDockWidget>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrix {
+namespace {
+
+using support::EnsureApplication;
+
+// The main frame at 1920 x 1080 with its real tool dialogs and two registered 600 x 400 photos
+// tiled side by side.
+struct Workspace {
+  Workspace() {
+    EnsureApplication();
+    CMainFrameOptions options;
+    options.messages = &messages;
+    options.fileDialogs = &files;
+    options.registry = &registry;
+    options.questions = &questions;
+    frame = std::make_unique<CMainFrame>(options);
+    frame->setGeometry(0, 0, 1920, 1080);
+    frame->show();
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    image.save(folder.filePath(QStringLiteral("photo.jpg")), "JPEG", 90);
+    for (const char* title : {"left", "right"}) {
+      files.answers.push_back(folder.filePath(QStringLiteral("photo.jpg")).toStdString());
+      frame->action(kCmdFileNew)->trigger();
+      auto* child = static_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
+      PhotoEntry values;
+      values.imageWidth = 600;
+      values.imageHeight = 400;
+      CMainFrameState* state = frame->state();
+      state->store()->AddPhoto(title, values);
+      state->store()->ResetPhotoData(title);
+      child->document()->SetTitle(title);
+      child->document()->registered = 1;
+      state->store()->allRegistered = 1;
+      state->switches.mayOpenPhoto = true;
+      photos.push_back(child);
+    }
+    frame->UpdateCommandStates();
+    frame->OnCommand(kCmdWindowTileVert);
+    Settle();
+  }
+
+  static void Settle() {
+    for (int round = 0; round < 5; ++round) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  // The part of a photo's image area that can be seen: its view's client area inside the MDI
+  // area's viewport, in global coordinates.
+  QRect VisibleImageArea(CChildFrame* photo) const {
+    QWidget* client = photo->viewWindow()->viewport();
+    const QRect own(client->mapToGlobal(QPoint(0, 0)), client->size());
+    QWidget* area = frame->mdiArea()->viewport();
+    return own.intersected(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()));
+  }
+
+  QTemporaryDir folder;
+  support::RecordingMessagePort messages;
+  support::RecordingQuestionPort questions;
+  support::ScriptedFileDialogPort files;
+  support::RecordingSettingsPort registry;
+  std::unique_ptr<CMainFrame> frame;
+  std::vector<CChildFrame*> photos;
+};
+
+TEST(Workspace, EveryToolWindowStandsBesideTheTiledPhotos) {
+  Workspace workspace;
+  for (int kind = 0; kind < kToolDialogCount; ++kind) {
+    SCOPED_TRACE(kind);
+    ToolDialog* tool = workspace.frame->state()->toolDialog(static_cast<ToolDialogKind>(kind));
+    ASSERT_NE(tool, nullptr);
+    tool->OpenWindow();
+    tool->OnOpened("right");
+    Workspace::Settle();
+    ASSERT_TRUE(tool->IsWindowOpen());
+
+    QDockWidget* shown = nullptr;
+    for (QDockWidget* dock : workspace.frame->findChildren<QDockWidget*>()) {
+      if (dock->isVisible() && dock->widget() != nullptr && dock->widget()->isVisible()) {
+        shown = dock;
+      }
+    }
+    ASSERT_NE(shown, nullptr);
+    const QRect toolRect(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+    for (CChildFrame* photo : workspace.photos) {
+      const QRect image = workspace.VisibleImageArea(photo);
+      EXPECT_GT(image.width(), 300);  // the photos keep most of the screen
+      EXPECT_FALSE(image.intersects(toolRect))
+          << "tool " << toolRect.x() << "," << toolRect.y() << " " << toolRect.width() << "x"
+          << toolRect.height() << " photo " << image.x() << "," << image.y() << " "
+          << image.width() << "x" << image.height();
+    }
+    // The tiled photos were arranged again in the rest of the area: they end before the tools.
+    const QRect last = workspace.photos.back()->frameGeometry();
+    EXPECT_LE(last.right(), workspace.frame->mdiArea()->viewport()->width());
+
+    tool->CloseWindow();
+    Workspace::Settle();
+    EXPECT_FALSE(shown->isVisible());
+  }
+}
+
+}  // namespace
+}  // namespace tavrix
