@@ -11,6 +11,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -187,6 +189,43 @@ void CMyTavrixViewWindow::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   view().OnNudge(*nudge);
+}
+
+void CMyTavrixViewWindow::wheelEvent(QWheelEvent* event) {
+  if ((event->modifiers() & Qt::ControlModifier) == 0) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  // One notch (120 eighths of a degree) is one factor; fine-grained wheels add up to it.
+  wheelSteps_ += event->angleDelta().y();
+  const QPoint at = event->position().toPoint();
+  while (wheelSteps_ >= 120 || wheelSteps_ <= -120) {
+    const int direction = wheelSteps_ > 0 ? 1 : -1;
+    wheelSteps_ -= direction * 120;
+    view().ZoomAtCursor(direction, at.x(), at.y());
+  }
+}
+
+bool CMyTavrixViewWindow::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::NativeGesture) {
+    auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+      // A quarter more or less of scale is one factor.
+      pinchSteps_ += gesture->value();
+      const QPoint at = viewport()->mapFromGlobal(gesture->globalPosition().toPoint());
+      while (pinchSteps_ >= 0.25 || pinchSteps_ <= -0.25) {
+        const int direction = pinchSteps_ > 0 ? 1 : -1;
+        pinchSteps_ -= direction * 0.25;
+        view().ZoomAtCursor(direction, at.x(), at.y());
+      }
+      return true;
+    }
+    if (gesture->gestureType() == Qt::EndNativeGesture) {
+      pinchSteps_ = 0.0;
+    }
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CMyTavrixViewWindow::focusInEvent(QFocusEvent* event) {

@@ -54,6 +54,10 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl + wheel: zoom at the cursor; the plain wheel scrolls.
+  void wheelEvent(QWheelEvent* event) override;
+  // A pinch (the platform's zoom gesture) zooms at its centre.
+  bool viewportEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:
@@ -70,6 +74,8 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   OverlayLabelCache labels_;
   std::function<void(const std::string&)> cursorText_;
   std::function<void()> activate_;
+  int wheelSteps_ = 0;       // eighths of a degree of Ctrl + wheel not yet turned into a step
+  double pinchSteps_ = 0.0;  // pinch scale not yet turned into a step
   bool showingState_ = false;
   bool showAgain_ = false;
 };
