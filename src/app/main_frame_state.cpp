@@ -339,6 +339,12 @@ CommandState CMainFrameState::QueryCommand(int id) const {
     case kCmdShowResiduals:
       state = {registered, switches.showResiduals};
       break;
+    case kCmdShowLoupe:
+      state = {true, switches.showLoupe};
+      break;
+    case kCmdShowEpipolarLines:
+      state = {true, switches.showEpipolarLines};
+      break;
     case kCmdAutoActivate:
       state = {true, switches.autoActivate};
       break;
@@ -437,6 +443,14 @@ bool CMainFrameState::OnCommand(int id) {
       break;
     case kCmdShowResiduals:
       switches.showResiduals = !switches.showResiduals;
+      RedrawAllPhotos();
+      break;
+    case kCmdShowLoupe:
+      switches.showLoupe = !switches.showLoupe;
+      RedrawAllPhotos();
+      break;
+    case kCmdShowEpipolarLines:
+      switches.showEpipolarLines = !switches.showEpipolarLines;
       RedrawAllPhotos();
       break;
     case kCmdAutoActivate:

@@ -10,12 +10,16 @@
 #include "support/recording_question_port.h"
 #include "support/recording_settings_port.h"
 #include "support/shell_fakes.h"
+#include "settings/line_settings.h"
 #include "view/widgets/my_tavrix_view_window.h"
+#include "view/widgets/photo_loupe.h"
+#include "view/widgets/photo_painter.h"
 
 #include <QDockWidget>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,6 +130,35 @@ TEST(Workspace, EveryToolWindowStandsBesideTheTiledPhotos) {
     Workspace::Settle();
     EXPECT_FALSE(shown->isVisible());
   }
+}
+
+TEST(Loupe, ShowsTheCentrePixelEnlargedAndFreeOfTheCrosshair) {
+  EnsureApplication();
+  QImage photo(100, 80, QImage::Format_RGB32);
+  photo.fill(QColor(0, 0, 255));
+  photo.setPixel(50, 40, qRgb(255, 0, 0));
+  photo.setPixel(51, 40, qRgb(0, 255, 0));
+  const LineSettings lines;
+  OverlayLabelCache labels;
+  const auto paint = [&](PixelPoint centre) {
+    QImage loupe(kLoupeSize, kLoupeSize, QImage::Format_RGB32);
+    QPainter painter(&loupe);
+    PaintLoupe(&painter, photo, centre, {}, lines, &labels);
+    return loupe;
+  };
+  const QImage middle = paint({50, 40});
+  const int low = kLoupeHalfSpan * kLoupeMagnification;
+  for (int y = low; y < low + kLoupeMagnification; ++y) {
+    for (int x = low; x < low + kLoupeMagnification; ++x) {
+      ASSERT_EQ(middle.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+    }
+  }
+  // The next image pixel is the next block (inside the frame drawn round the centre pixel).
+  EXPECT_EQ(middle.pixel(low + kLoupeMagnification + 4, low + 1), qRgb(0, 255, 0));
+  // At the image's corner the loupe shows grey beyond the image, the photo inside it.
+  const QImage corner = paint({0, 0});
+  EXPECT_EQ(corner.pixel(low / 2, low / 2), qRgb(96, 96, 96));
+  EXPECT_EQ(corner.pixel(low + 3, low + 3), qRgb(0, 0, 255));
 }
 
 }  // namespace

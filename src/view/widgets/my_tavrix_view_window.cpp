@@ -6,6 +6,8 @@
 #include "store/data.h"
 #include "store/records.h"
 #include "view/my_tavrix_view.h"
+#include "app/window_layout.h"
+#include "view/widgets/photo_loupe.h"
 #include "view/widgets/photo_painter.h"
 
 #include <QFocusEvent>
@@ -55,6 +57,8 @@ CMyTavrixViewWindow::CMyTavrixViewWindow(CMyTavrixDoc* document,
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  loupe_ = new PhotoLoupe([this](QPainter* painter) { PaintLoupeContent(painter); }, viewport());
+  loupe_->setFont(OverlayFont());
 }
 
 CMyTavrixViewWindow::~CMyTavrixViewWindow() = default;
@@ -93,6 +97,11 @@ void CMyTavrixViewWindow::ShowState() {
   } while (showAgain_ && ++rounds < 4);
   showingState_ = false;
   viewport()->update();
+  if (!frame_->switches.showLoupe) {
+    loupe_->hide();
+  } else if (loupe_->isVisible()) {
+    loupe_->update();
+  }
 }
 
 void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
@@ -119,19 +128,7 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) 
     painter->fillRect(exposed, Qt::white);
     return;
   }
-  OverlayInput input;
-  input.registered = document_->registered != 0;
-  input.switches = &frame_->switches;
-  input.zoom = state.zoom;
-  input.pickPosition = state.pickPosition;
-  input.photoCentre = state.photoCentre;
-  if (input.registered) {
-    std::string name = document_->title();
-    if (frame_->store()->GetOverlayData(-1, &name, overlayData_.get()) != 0) {
-      input.data = overlayData_.get();
-    }
-  }
-  BuildOverlay(input, OverlayMetrics(), &overlay_);
+  BuildOverlayAt(state.zoom);
   const QSize zoomedSize(ZoomedLength(state.imageWidth, state.zoom),
                          ZoomedLength(state.imageHeight, state.zoom));
   PaintPhoto(painter,
@@ -143,6 +140,58 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) 
              frame_->lineSettings,
              LineMedium::Screen,
              &labels_);
+}
+
+void CMyTavrixViewWindow::BuildOverlayAt(double zoom) {
+  const CMyTavrixView& state = view();
+  OverlayInput input;
+  input.registered = document_->registered != 0;
+  input.switches = &frame_->switches;
+  input.zoom = zoom;
+  input.pickPosition = state.pickPosition;
+  input.photoCentre = state.photoCentre;
+  if (input.registered) {
+    std::string name = document_->title();
+    if (frame_->store()->GetOverlayData(-1, &name, overlayData_.get()) != 0) {
+      input.data = overlayData_.get();
+    }
+  }
+  BuildOverlay(input, OverlayMetrics(), &overlay_);
+}
+
+void CMyTavrixViewWindow::FollowWithLoupe(const QPoint& at) {
+  const CMyTavrixView& state = view();
+  if (!frame_->switches.showLoupe || !state.imageLoaded || !renderer_.HasImage()) {
+    loupe_->hide();
+    return;
+  }
+  const ScrollGeometry& geometry = state.scroll();
+  loupeCentre_ = WindowToImage(at.x(), at.y(), geometry.scrollX, geometry.scrollY, state.zoom);
+  const WindowRect place = LoupeRect(at.x(),
+                                     at.y(),
+                                     {0, 0, viewport()->width(), viewport()->height()},
+                                     kLoupeSize,
+                                     kLoupeSize,
+                                     kLoupeGap);
+  loupe_->move(place.x, place.y);
+  loupe_->show();
+  loupe_->update();
+}
+
+void CMyTavrixViewWindow::PaintLoupeContent(QPainter* painter) {
+  BuildOverlayAt(kLoupeMagnification);
+  loupeOverlay_.swap(overlay_);
+  PaintLoupe(painter,
+             renderer_.image(),
+             loupeCentre_,
+             loupeOverlay_,
+             frame_->lineSettings,
+             &labels_);
+}
+
+void CMyTavrixViewWindow::leaveEvent(QEvent* event) {
+  QAbstractScrollArea::leaveEvent(event);
+  loupe_->hide();
 }
 
 void CMyTavrixViewWindow::resizeEvent(QResizeEvent* event) {
@@ -175,6 +224,7 @@ void CMyTavrixViewWindow::mouseMoveEvent(QMouseEvent* event) {
   if (cursorText_) {
     cursorText_(view().OnMouseMove(at.x(), at.y()));
   }
+  FollowWithLoupe(at);
   if (view().ActivatesOnHover() && activate_) {
     activate_();
   }

@@ -14,6 +14,7 @@
 namespace tavrix {
 
 class CMainFrameState;
+class PhotoLoupe;
 class CMyTavrixDoc;
 class CMyTavrixView;
 struct OverlayData;
@@ -59,12 +60,19 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   // A pinch (the platform's zoom gesture) zooms at its centre.
   bool viewportEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   CMyTavrixView& view();
   // Paints the drawing (image, white margins, overlay) inside `exposed`, in drawing coordinates
   // that `painter` already maps to its device.
   void PaintDrawing(QPainter* painter, const QRect& exposed);
+  // The overlay of the photo at `zoom` into overlay_.
+  void BuildOverlayAt(double zoom);
+  // Shows the loupe for the cursor at client point `at` while the loupe switch is on; hides it
+  // otherwise.
+  void FollowWithLoupe(const QPoint& at);
+  void PaintLoupeContent(QPainter* painter);
 
   CMyTavrixDoc* document_;
   CMainFrameState* frame_;
@@ -72,6 +80,9 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   std::unique_ptr<OverlayData> overlayData_;
   std::vector<OverlayItem> overlay_;
   OverlayLabelCache labels_;
+  PhotoLoupe* loupe_ = nullptr;      // child of the viewport
+  PixelPoint loupeCentre_;           // image pixel under the cursor
+  std::vector<OverlayItem> loupeOverlay_;
   std::function<void(const std::string&)> cursorText_;
   std::function<void()> activate_;
   int wheelSteps_ = 0;       // eighths of a degree of Ctrl + wheel not yet turned into a step
