@@ -232,6 +232,57 @@ void CMainFrameState::DispatchPick(const std::string& name, int x, int y) {
       dialog->OnPick(name, x, y);
     }
   }
+  UpdateEpipolarLines(name, x, y);
+}
+
+const std::vector<std::vector<FractionalPixel>>* CMainFrameState::EpipolarLinesOn(
+    const std::string& name) const {
+  const auto found = epipolarLines_.find(name);
+  return found == epipolarLines_.end() ? nullptr : &found->second;
+}
+
+void CMainFrameState::UpdateEpipolarLines(const std::string& name, int x, int y) {
+  if (x < 0 || y < 0) {
+    return;
+  }
+  bool wanted = false;
+  for (ToolDialogKind kind : {ToolDialogKind::kPhotoOrientation, ToolDialogKind::kMeasurement}) {
+    const ToolDialog* dialog = toolDialog(kind);
+    wanted = wanted || (dialog != nullptr && dialog->IsWindowOpen());
+  }
+  const bool hadLines = !epipolarLines_.empty();
+  epipolarLines_.clear();
+  PhotoEntry picked;
+  std::string pickedName = name;
+  if (wanted && store_->GetPhoto(-1, &pickedName, &picked) != 0) {
+    CData::ConvertAngles(
+        true, &picked.X0, &picked.Y0, &picked.Z0, &picked.omega, &picked.phi, &picked.kappa);
+    const int count = store_->PhotoCount(true);
+    for (int slot = 0; slot < count; ++slot) {
+      std::string other;
+      PhotoEntry photo;
+      if (store_->GetPhoto(slot, &other, &photo) == 0 || other == name) {
+        continue;
+      }
+      CData::ConvertAngles(
+          true, &photo.X0, &photo.Y0, &photo.Z0, &photo.omega, &photo.phi, &photo.kappa);
+      double nearDepth = 0.0;
+      double farDepth = 0.0;
+      EpipolarDepthRange(picked, photo, &nearDepth, &farDepth);
+      auto lines = EpipolarLine(picked, {x + 0.5, y + 0.5}, photo, nearDepth, farDepth);
+      if (!lines.empty()) {
+        epipolarLines_[other] = std::move(lines);
+      }
+    }
+  }
+  if (!hadLines && epipolarLines_.empty()) {
+    return;
+  }
+  for (CMyTavrixDoc* document : documents_) {
+    if (document->title() != name) {
+      RepaintDocument(document);
+    }
+  }
 }
 
 void CMainFrameState::RedrawAllPhotos() {

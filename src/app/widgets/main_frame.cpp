@@ -106,6 +106,7 @@ QIcon ToolbarIcon(int id, const QStyle* style) {
 constexpr const char* kWorkspaceSection = "Workspace";
 constexpr const char* kWorkspaceGeometryKey = "Geometry";
 constexpr const char* kWorkspaceDocksKey = "Docks";
+constexpr const char* kWorkspaceEpipolarColorKey = "EpipolarColor";  // RGB, red lowest
 constexpr int kWorkspaceStateVersion = 1;
 
 WindowRect RectOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
@@ -329,6 +330,11 @@ void CMainFrame::RestoreWorkspace() {
   restoreGeometry(registry.value(QString::fromLatin1(kWorkspaceGeometryKey)).toByteArray());
   restoreState(registry.value(QString::fromLatin1(kWorkspaceDocksKey)).toByteArray(),
                kWorkspaceStateVersion);
+  bool valid = false;
+  const int color = registry.value(QString::fromLatin1(kWorkspaceEpipolarColorKey)).toInt(&valid);
+  if (valid && color >= 0 && color <= 0xFFFFFF) {
+    state_->epipolarLineColor = color;
+  }
 }
 
 void CMainFrame::SaveWorkspace() const {
@@ -336,6 +342,7 @@ void CMainFrame::SaveWorkspace() const {
   registry.beginGroup(QString::fromLatin1(kWorkspaceSection));
   registry.setValue(QString::fromLatin1(kWorkspaceGeometryKey), saveGeometry());
   registry.setValue(QString::fromLatin1(kWorkspaceDocksKey), saveState(kWorkspaceStateVersion));
+  registry.setValue(QString::fromLatin1(kWorkspaceEpipolarColorKey), state_->epipolarLineColor);
 }
 
 QAction* CMainFrame::action(int id) const {

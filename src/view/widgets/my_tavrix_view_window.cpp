@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QScrollBar>
 
 namespace tavrix {
@@ -31,6 +32,25 @@ char KeyCharacter(int key) {
     return static_cast<char>('0' + (key - Qt::Key_0));
   }
   return 0;
+}
+
+// The epipolar lines `lines` (image pixels) drawn at `zoom` in drawing coordinates.
+void PaintEpipolarLines(QPainter* painter,
+                        const std::vector<std::vector<FractionalPixel>>& lines,
+                        double zoom,
+                        int color) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(QPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF), 1));
+  QPolygonF polyline;
+  for (const std::vector<FractionalPixel>& piece : lines) {
+    polyline.clear();
+    for (const FractionalPixel& point : piece) {
+      polyline.append(QPointF(point.x * zoom, point.y * zoom));
+    }
+    painter->drawPolyline(polyline);
+  }
+  painter->restore();
 }
 
 void ShowScrollBar(QScrollBar* bar, int total, int client, int position) {
@@ -140,6 +160,11 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) 
              frame_->lineSettings,
              LineMedium::Screen,
              &labels_);
+  if (frame_->switches.showEpipolarLines) {
+    if (const auto* lines = frame_->EpipolarLinesOn(document_->title())) {
+      PaintEpipolarLines(painter, *lines, state.zoom, frame_->epipolarLineColor);
+    }
+  }
 }
 
 void CMyTavrixViewWindow::BuildOverlayAt(double zoom) {
@@ -187,6 +212,16 @@ void CMyTavrixViewWindow::PaintLoupeContent(QPainter* painter) {
              loupeOverlay_,
              frame_->lineSettings,
              &labels_);
+  if (frame_->switches.showEpipolarLines) {
+    if (const auto* lines = frame_->EpipolarLinesOn(document_->title())) {
+      const PixelPoint origin = LoupeOrigin(loupeCentre_);
+      painter->save();
+      painter->setClipRect(0, 0, kLoupeSize, kLoupeSize);
+      painter->translate(-origin.x, -origin.y);
+      PaintEpipolarLines(painter, *lines, kLoupeMagnification, frame_->epipolarLineColor);
+      painter->restore();
+    }
+  }
 }
 
 void CMyTavrixViewWindow::leaveEvent(QEvent* event) {
