@@ -10,6 +10,7 @@
 #include "files/survey_result_file.h"
 #include "platform/file_dialog_port.h"
 #include "platform/image_port.h"
+#include "platform/message_port.h"
 #include "platform/question_port.h"
 #include "platform/settings_port.h"
 #include "settings/settings_commands.h"
@@ -555,11 +556,19 @@ void CMainFrameState::OnFileNew() {
 }
 
 void CMainFrameState::OnFileOpen() {
-  std::string path;
-  if (!ports_.fileDialogs->AskOpenFileName(ShootingInfoOpenDialog(), &path)) {
+  std::vector<std::string> paths;
+  if (!ports_.fileDialogs->AskOpenFileNames(ShootingInfoOpenDialog(), &paths)) {
     return;
   }
-  OpenShootingInfoFile(path);
+  // Each file as if chosen alone, in the chosen order; files past the photo limit are refused
+  // one by one.
+  for (const std::string& path : paths) {
+    if (!CanOpenPhoto()) {
+      ports_.messages->ShowMessage(CData::TooManyPhotosMessage());
+      continue;
+    }
+    OpenShootingInfoFile(path);
+  }
 }
 
 bool CMainFrameState::OpenShootingInfoFile(const std::string& path) {
