@@ -132,6 +132,35 @@ TEST(Workspace, EveryToolWindowStandsBesideTheTiledPhotos) {
   }
 }
 
+TEST(FastFirstView, ALargeJpegShowsAtOnceAndPicksWaitForTheFullImage) {
+  Workspace workspace;
+  QImage large(2600, 1700, QImage::Format_RGB32);
+  large.fill(QColor(200, 180, 40));
+  for (int x = 0; x < 2600; ++x) {
+    large.setPixel(x, 850, qRgb(0, 0, 0));  // one pixel row: only the full image keeps it dark
+  }
+  const QString path = workspace.folder.filePath(QStringLiteral("large.jpg"));
+  ASSERT_TRUE(large.save(path, "JPEG", 95));
+  CMyTavrixViewWindow* view = workspace.photos.front()->viewWindow();
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(view->DecodeImage(path.toStdString(), &width, &height));
+  // The size is the full image's from the first moment.
+  EXPECT_EQ(width, 2600);
+  EXPECT_EQ(height, 1700);
+  const QImage full = view->image();  // waits for the full decode
+  EXPECT_TRUE(view->HasFullImage());
+  EXPECT_EQ(full.size(), QSize(2600, 1700));
+  EXPECT_LT(qGray(full.pixel(1000, 850)), 60);
+  EXPECT_GT(qGray(full.pixel(1000, 100)), 150);
+
+  // A small image decodes at once, as before.
+  ASSERT_TRUE(view->DecodeImage(workspace.folder.filePath(QStringLiteral("photo.jpg")).toStdString(),
+                                &width, &height));
+  EXPECT_TRUE(view->HasFullImage());
+  EXPECT_EQ(width, 600);
+}
+
 TEST(Loupe, ShowsTheCentrePixelEnlargedAndFreeOfTheCrosshair) {
   EnsureApplication();
   QImage photo(100, 80, QImage::Format_RGB32);

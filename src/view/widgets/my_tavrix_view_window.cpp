@@ -14,11 +14,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
-#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <chrono>
 
 namespace tavrix {
 namespace {
@@ -81,11 +83,39 @@ CMyTavrixViewWindow::CMyTavrixViewWindow(CMyTavrixDoc* document,
   loupe_->setFont(OverlayFont());
 }
 
-CMyTavrixViewWindow::~CMyTavrixViewWindow() = default;
+CMyTavrixViewWindow::~CMyTavrixViewWindow() {
+  if (fullImage_.valid()) {
+    fullImage_.wait();  // the worker refers to this window until it has finished
+  }
+}
 
 CMyTavrixView& CMyTavrixViewWindow::view() { return document_->view(); }
 
 bool CMyTavrixViewWindow::DecodeImage(const std::string& path, int* width, int* height) {
+  if (fullImage_.valid()) {
+    fullImage_.wait();
+    fullImage_ = std::future<QImage>();
+  }
+  preview_ = QImage();
+  QImage preview;
+  QSize size;
+  if (DecodeImagePreview(path, kPreviewDivisor, &preview, &size) &&
+      static_cast<long long>(size.width()) * size.height() >= kFastViewPixels) {
+    renderer_.SetImage(QImage());
+    preview_ = std::move(preview);
+    fullSize_ = size;
+    *width = size.width();
+    *height = size.height();
+    fullImage_ = std::async(std::launch::async, [this, path] {
+      QImage full;
+      if (!DecodeImageFile(path, &full, nullptr) || full.size() != fullSize_) {
+        full = QImage();
+      }
+      QMetaObject::invokeMethod(this, [this] { AdoptFullImage(); }, Qt::QueuedConnection);
+      return full;
+    });
+    return true;
+  }
   QImage image;
   if (!DecodeImageFile(path, &image, nullptr)) {
     renderer_.SetImage(QImage());
@@ -95,6 +125,32 @@ bool CMyTavrixViewWindow::DecodeImage(const std::string& path, int* width, int* 
   *height = image.height();
   renderer_.SetImage(std::move(image));
   return true;
+}
+
+void CMyTavrixViewWindow::AdoptFullImage() {
+  if (!fullImage_.valid()) {
+    return;  // taken already by a pick that waited for it
+  }
+  QImage full = fullImage_.get();
+  if (full.isNull()) {
+    // The header promised more than the file holds: the reduced image, enlarged, keeps the
+    // pixel grid the picks refer to.
+    full = preview_.scaled(fullSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  renderer_.SetImage(std::move(full));
+  preview_ = QImage();
+  viewport()->update();
+}
+
+void CMyTavrixViewWindow::EnsureFullImage() {
+  if (fullImage_.valid()) {
+    AdoptFullImage();
+  }
+}
+
+QImage CMyTavrixViewWindow::image() {
+  EnsureFullImage();
+  return renderer_.image();
 }
 
 void CMyTavrixViewWindow::ShowState() {
@@ -132,6 +188,7 @@ void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
 }
 
 QImage CMyTavrixViewWindow::HardCopyImage() {
+  EnsureFullImage();
   QImage picture(viewport()->size(), QImage::Format_RGB32);
   if (picture.isNull()) {
     return picture;
@@ -144,6 +201,19 @@ QImage CMyTavrixViewWindow::HardCopyImage() {
 
 void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) {
   const CMyTavrixView& state = view();
+  if (state.imageLoaded && !renderer_.HasImage() && !preview_.isNull()) {
+    // The first view, until the full image is decoded: the reduced image stretched.
+    painter->fillRect(exposed, Qt::white);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(QRectF(0.0,
+                              0.0,
+                              ZoomedLength(state.imageWidth, state.zoom),
+                              ZoomedLength(state.imageHeight, state.zoom)),
+                       preview_);
+    BuildOverlayAt(state.zoom);
+    PaintOverlay(painter, overlay_, frame_->lineSettings, LineMedium::Screen, &labels_, exposed);
+    return;
+  }
   if (!state.imageLoaded || !renderer_.HasImage()) {
     painter->fillRect(exposed, Qt::white);
     return;
@@ -186,6 +256,10 @@ void CMyTavrixViewWindow::BuildOverlayAt(double zoom) {
 
 void CMyTavrixViewWindow::FollowWithLoupe(const QPoint& at) {
   const CMyTavrixView& state = view();
+  if (fullImage_.valid() &&
+      fullImage_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    AdoptFullImage();
+  }
   if (!frame_->switches.showLoupe || !state.imageLoaded || !renderer_.HasImage()) {
     loupe_->hide();
     return;
@@ -250,6 +324,7 @@ void CMyTavrixViewWindow::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
+  EnsureFullImage();  // a pick works on the full-resolution pixels
   const QPoint at = event->position().toPoint();
   view().OnLButtonDown(at.x(), at.y());
 }

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +29,28 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   CMyTavrixViewWindow(CMyTavrixDoc* document, CMainFrameState* frame, QWidget* parent);
   ~CMyTavrixViewWindow() override;
 
-  // Decodes the image at `path` for painting; false when it cannot be decoded.
+  // Decodes the image at `path` for painting; false when it cannot be decoded. A large JPEG
+  // (kFastViewPixels or more) is shown at once from a reduced decode while the full image is
+  // decoded on a worker thread; it replaces the reduced one as soon as it is there. Width and
+  // height are always the full image's.
   bool DecodeImage(const std::string& path, int* width, int* height);
+
+  // Photos of at least this many pixels get the reduced first view.
+  static constexpr long long kFastViewPixels = 4'000'000;
+  // The reduced first view has 1 / kPreviewDivisor of the width and the height.
+  static constexpr int kPreviewDivisor = 8;
+
+  // Whether the full-resolution image is there (false while it is still being decoded).
+  bool HasFullImage() const { return !fullImage_.valid(); }
+
+  // Waits for the full-resolution image if it is still being decoded and takes it.
+  void EnsureFullImage();
 
   // Copies the view state's scroll geometry into the scroll bars and repaints.
   void ShowState();
 
-  // The decoded photo; null when none was decoded.
-  QImage image() const { return renderer_.image(); }
+  // The decoded photo at full resolution (waits for it); null when none was decoded.
+  QImage image();
 
   // The screen hard copy: a picture of the client area's size holding what the paint draws at
   // the top-left of the drawing, whatever the scroll position.
@@ -74,9 +89,15 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   void FollowWithLoupe(const QPoint& at);
   void PaintLoupeContent(QPainter* painter);
 
+  // Takes the decoded full image in place of the reduced one.
+  void AdoptFullImage();
+
   CMyTavrixDoc* document_;
   CMainFrameState* frame_;
   PhotoRenderer renderer_;
+  QImage preview_;                 // reduced first view while the full image is decoded
+  QSize fullSize_;                 // size of the full image
+  std::future<QImage> fullImage_;  // the full image being decoded; invalid once taken
   std::unique_ptr<OverlayData> overlayData_;
   std::vector<OverlayItem> overlay_;
   OverlayLabelCache labels_;
