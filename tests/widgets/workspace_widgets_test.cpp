@@ -132,6 +132,28 @@ TEST(Workspace, EveryToolWindowStandsBesideTheTiledPhotos) {
   }
 }
 
+TEST(LayerCache, TheScreenShowsWhatADirectPaintDrawsAfterEveryChange) {
+  Workspace workspace;
+  CChildFrame* photo = workspace.photos.front();
+  CMyTavrixViewWindow* view = photo->viewWindow();
+  CMainFrameState* state = workspace.frame->state();
+  const auto screen = [view] { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const auto direct = [view] { return view->HardCopyImage().convertToFormat(QImage::Format_RGB32); };
+  ASSERT_EQ(screen(), direct());
+  // A pick moves the marker, a switch adds a layer, the axes move: each shows at once.
+  photo->document()->view().OnLButtonDown(120, 90);
+  EXPECT_EQ(screen(), direct());
+  state->OnCommand(kCmdShowPhotoCentre);
+  EXPECT_EQ(screen(), direct());
+  state->switches.showAxes = true;
+  PhotoEntry values;
+  ASSERT_EQ(state->store()->GetPhoto(0, nullptr, &values), 1);
+  state->RedrawAllPhotos();
+  EXPECT_EQ(screen(), direct());
+  state->lineSettings.styles[0].color = 0x00FF00;
+  EXPECT_EQ(screen(), direct());
+}
+
 TEST(FastFirstView, ALargeJpegShowsAtOnceAndPicksWaitForTheFullImage) {
   Workspace workspace;
   QImage large(2600, 1700, QImage::Format_RGB32);

@@ -184,7 +184,7 @@ void CMyTavrixViewWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const ScrollGeometry& geometry = view().scroll();
   painter.translate(-geometry.scrollX, -geometry.scrollY);
-  PaintDrawing(&painter, event->rect().translated(geometry.scrollX, geometry.scrollY));
+  PaintDrawing(&painter, event->rect().translated(geometry.scrollX, geometry.scrollY), true);
 }
 
 QImage CMyTavrixViewWindow::HardCopyImage() {
@@ -199,7 +199,68 @@ QImage CMyTavrixViewWindow::HardCopyImage() {
   return picture;
 }
 
-void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) {
+void CMyTavrixViewWindow::UpdateLayerCache(size_t below, const QSize& zoomedSize) {
+  const CMyTavrixView& state = view();
+  const ScrollGeometry& geometry = state.scroll();
+  const QPoint scroll(geometry.scrollX, geometry.scrollY);
+  const qint64 imageKey = renderer_.image().cacheKey();
+  LayerCache& cache = layerCache_;
+  const auto sameItems = [&] {
+    if (cache.items.size() != below) {
+      return false;
+    }
+    for (size_t i = 0; i < below; ++i) {
+      const OverlayItem& a = cache.items[i];
+      const OverlayItem& b = overlay_[i];
+      if (a.shape != b.shape || a.pen != b.pen || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 ||
+          a.y2 != b.y2 || a.text != b.text) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const auto sameLines = [&] {
+    for (int i = 0; i < LineSettings::kStyleCount; ++i) {
+      const LineStyle& a = cache.lines.styles[static_cast<size_t>(i)];
+      const LineStyle& b = frame_->lineSettings.styles[static_cast<size_t>(i)];
+      if (a.width != b.width || a.color != b.color) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (cache.valid && cache.picture.size() == viewport()->size() && cache.scroll == scroll &&
+      cache.zoom == state.zoom && cache.imageKey == imageKey && sameLines() && sameItems()) {
+    return;
+  }
+  if (cache.picture.size() != viewport()->size()) {
+    cache.picture = QImage(viewport()->size(), QImage::Format_RGB32);
+  }
+  cache.valid = false;
+  if (cache.picture.isNull()) {
+    return;  // no memory for it: painted directly
+  }
+  cache.items.assign(overlay_.begin(), overlay_.begin() + static_cast<std::ptrdiff_t>(below));
+  QPainter painter(&cache.picture);
+  painter.setFont(viewport()->font());
+  painter.translate(-scroll);
+  PaintPhoto(&painter,
+             QRect(scroll, viewport()->size()),
+             &renderer_,
+             state.zoom,
+             zoomedSize,
+             cache.items,
+             frame_->lineSettings,
+             LineMedium::Screen,
+             &labels_);
+  cache.scroll = scroll;
+  cache.zoom = state.zoom;
+  cache.imageKey = imageKey;
+  cache.lines = frame_->lineSettings;
+  cache.valid = true;
+}
+
+void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed, bool useCache) {
   const CMyTavrixView& state = view();
   if (state.imageLoaded && !renderer_.HasImage() && !preview_.isNull()) {
     // The first view, until the full image is decoded: the reduced image stretched.
@@ -221,15 +282,30 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed) 
   BuildOverlayAt(state.zoom);
   const QSize zoomedSize(ZoomedLength(state.imageWidth, state.zoom),
                          ZoomedLength(state.imageHeight, state.zoom));
-  PaintPhoto(painter,
-             exposed,
-             &renderer_,
-             state.zoom,
-             zoomedSize,
-             overlay_,
-             frame_->lineSettings,
-             LineMedium::Screen,
-             &labels_);
+  size_t below = 0;
+  while (below < overlay_.size() && overlay_[below].pen != OverlayPen::kAxes) {
+    ++below;
+  }
+  if (useCache) {
+    UpdateLayerCache(below, zoomedSize);
+  }
+  if (useCache && layerCache_.valid) {
+    const QPoint scroll = layerCache_.scroll;
+    painter->drawImage(exposed.topLeft(), layerCache_.picture, exposed.translated(-scroll));
+    const std::vector<OverlayItem> above(overlay_.begin() + static_cast<std::ptrdiff_t>(below),
+                                         overlay_.end());
+    PaintOverlay(painter, above, frame_->lineSettings, LineMedium::Screen, &labels_, exposed);
+  } else {
+    PaintPhoto(painter,
+               exposed,
+               &renderer_,
+               state.zoom,
+               zoomedSize,
+               overlay_,
+               frame_->lineSettings,
+               LineMedium::Screen,
+               &labels_);
+  }
   if (frame_->switches.showEpipolarLines) {
     if (const auto* lines = frame_->EpipolarLinesOn(document_->title())) {
       PaintEpipolarLines(painter, *lines, state.zoom, frame_->epipolarLineColor);

@@ -80,8 +80,11 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
  private:
   CMyTavrixView& view();
   // Paints the drawing (image, white margins, overlay) inside `exposed`, in drawing coordinates
-  // that `painter` already maps to its device.
-  void PaintDrawing(QPainter* painter, const QRect& exposed);
+  // that `painter` already maps to its device. With `useCache` (the screen) the image and the
+  // overlay items below the axis layer come from layerCache_ while they are unchanged.
+  void PaintDrawing(QPainter* painter, const QRect& exposed, bool useCache = false);
+  // Brings layerCache_ up to date for the visible area with the first `below` overlay items.
+  void UpdateLayerCache(size_t below, const QSize& zoomedSize);
   // The overlay of the photo at `zoom` into overlay_.
   void BuildOverlayAt(double zoom);
   // Shows the loupe for the cursor at client point `at` while the loupe switch is on; hides it
@@ -101,6 +104,19 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   std::unique_ptr<OverlayData> overlayData_;
   std::vector<OverlayItem> overlay_;
   OverlayLabelCache labels_;
+  // The visible area as painted with the image and the overlay items that an axis step or a
+  // tool's key step leaves alone (every item before the axis layer), so that such a step
+  // repaints by one copy and the few items above. Valid while every input below is unchanged.
+  struct LayerCache {
+    QImage picture;  // client-area sized
+    std::vector<OverlayItem> items;
+    QPoint scroll;
+    double zoom = 0.0;
+    qint64 imageKey = 0;
+    LineSettings lines;
+    bool valid = false;
+  };
+  LayerCache layerCache_;
   PhotoLoupe* loupe_ = nullptr;      // child of the viewport
   PixelPoint loupeCentre_;           // image pixel under the cursor
   std::vector<OverlayItem> loupeOverlay_;
