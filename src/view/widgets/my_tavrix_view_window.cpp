@@ -342,6 +342,11 @@ void CMyTavrixViewWindow::FollowWithLoupe(const QPoint& at) {
   }
   const ScrollGeometry& geometry = state.scroll();
   loupeCentre_ = WindowToImage(at.x(), at.y(), geometry.scrollX, geometry.scrollY, state.zoom);
+  if (loupeCentre_.x < 0 || loupeCentre_.y < 0 || loupeCentre_.x > state.imageWidth ||
+      loupeCentre_.y > state.imageHeight) {
+    loupe_->hide();  // the white margin: nothing to pick there
+    return;
+  }
   const WindowRect place = LoupeRect(at.x(),
                                      at.y(),
                                      {0, 0, viewport()->width(), viewport()->height()},
@@ -425,6 +430,12 @@ void CMyTavrixViewWindow::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   view().OnNudge(*nudge);
+  if (loupe_->isVisible()) {
+    // At a small zoom a click reaches only every few pixels: the nudged pick shows in the loupe
+    // until the cursor moves again.
+    loupeCentre_ = view().pickPosition;
+    loupe_->update();
+  }
 }
 
 void CMyTavrixViewWindow::wheelEvent(QWheelEvent* event) {
