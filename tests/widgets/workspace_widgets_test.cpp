@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/main_frame_state.h"
+#include "app/shell_texts.h"
 #include "app/my_tavrix_doc.h"
 #include "app/tool_dialog.h"
 #include "app/widgets/child_frame.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,10 +36,15 @@ namespace {
 using support::EnsureApplication;
 
 // The main frame at 1920 x 1080 with its real tool dialogs and two registered 600 x 400 photos
-// tiled side by side.
+// tiled side by side. Unless `keepSettings`, it starts from no saved workspace (the settings are
+// Qt's test location, kept from run to run).
 struct Workspace {
-  Workspace() {
+  explicit Workspace(bool keepSettings = false) {
     EnsureApplication();
+    if (!keepSettings) {
+      QSettings(QString::fromUtf8(kRegistryOrganisation), QString::fromUtf8(kApplicationName))
+          .remove(QStringLiteral("Workspace"));
+    }
     CMainFrameOptions options;
     options.messages = &messages;
     options.fileDialogs = &files;
@@ -130,6 +137,46 @@ TEST(Workspace, EveryToolWindowStandsBesideTheTiledPhotos) {
     Workspace::Settle();
     EXPECT_FALSE(shown->isVisible());
   }
+}
+
+TEST(Workspace, DockPlacesAreKeptForTheNextRun) {
+  QDockWidget* dock = nullptr;
+  {
+    Workspace first;
+    ToolDialog* tool = first.frame->state()->toolDialog(ToolDialogKind::kMeasurement);
+    tool->OpenWindow();
+    tool->OnOpened("left");
+    Workspace::Settle();
+    for (QDockWidget* candidate : first.frame->findChildren<QDockWidget*>()) {
+      if (candidate->isVisible()) {
+        dock = candidate;
+      }
+    }
+    ASSERT_NE(dock, nullptr);
+    first.frame->addDockWidget(Qt::LeftDockWidgetArea, dock);  // the user drags it left
+    Workspace::Settle();
+    ASSERT_TRUE(first.frame->close());
+  }
+  Workspace second(true);
+  ToolDialog* tool = second.frame->state()->toolDialog(ToolDialogKind::kMeasurement);
+  tool->OpenWindow();
+  tool->OnOpened("left");
+  Workspace::Settle();
+  QDockWidget* again = nullptr;
+  for (QDockWidget* candidate : second.frame->findChildren<QDockWidget*>()) {
+    if (candidate->isVisible()) {
+      again = candidate;
+    }
+  }
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(second.frame->dockWidgetArea(again), Qt::LeftDockWidgetArea);
+  // The photos still keep clear of it.
+  const QRect toolRect(again->mapToGlobal(QPoint(0, 0)), again->size());
+  for (CChildFrame* photo : second.photos) {
+    EXPECT_FALSE(second.VisibleImageArea(photo).intersects(toolRect));
+  }
+  tool->CloseWindow();
+  second.frame->close();
 }
 
 TEST(LayerCache, TheScreenShowsWhatADirectPaintDrawsAfterEveryChange) {
