@@ -184,8 +184,12 @@ TEST(LayerCache, TheScreenShowsWhatADirectPaintDrawsAfterEveryChange) {
   CChildFrame* photo = workspace.photos.front();
   CMyTavrixViewWindow* view = photo->viewWindow();
   CMainFrameState* state = workspace.frame->state();
-  const auto screen = [view] { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-  const auto direct = [view] { return view->HardCopyImage().convertToFormat(QImage::Format_RGB32); };
+  const auto screen = [view] {
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const auto direct = [view] {
+    return view->HardCopyImage().convertToFormat(QImage::Format_RGB32);
+  };
   ASSERT_EQ(screen(), direct());
   // A pick moves the marker, a switch adds a layer, the axes move: each shows at once.
   photo->document()->view().OnLButtonDown(120, 90);

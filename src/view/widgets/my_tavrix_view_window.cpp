@@ -199,19 +199,20 @@ QImage CMyTavrixViewWindow::HardCopyImage() {
   return picture;
 }
 
-void CMyTavrixViewWindow::UpdateLayerCache(size_t below, const QSize& zoomedSize) {
+void CMyTavrixViewWindow::UpdateLayerCache(
+    LayerCache* cache, size_t first, size_t last, bool withPhoto, const QSize& zoomedSize) {
   const CMyTavrixView& state = view();
   const ScrollGeometry& geometry = state.scroll();
   const QPoint scroll(geometry.scrollX, geometry.scrollY);
-  const qint64 imageKey = renderer_.image().cacheKey();
-  LayerCache& cache = layerCache_;
+  const qint64 imageKey = withPhoto ? renderer_.image().cacheKey() : 0;
+  const size_t count = last - first;
   const auto sameItems = [&] {
-    if (cache.items.size() != below) {
+    if (cache->items.size() != count) {
       return false;
     }
-    for (size_t i = 0; i < below; ++i) {
-      const OverlayItem& a = cache.items[i];
-      const OverlayItem& b = overlay_[i];
+    for (size_t i = 0; i < count; ++i) {
+      const OverlayItem& a = cache->items[i];
+      const OverlayItem& b = overlay_[first + i];
       if (a.shape != b.shape || a.pen != b.pen || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 ||
           a.y2 != b.y2 || a.text != b.text) {
         return false;
@@ -221,7 +222,7 @@ void CMyTavrixViewWindow::UpdateLayerCache(size_t below, const QSize& zoomedSize
   };
   const auto sameLines = [&] {
     for (int i = 0; i < LineSettings::kStyleCount; ++i) {
-      const LineStyle& a = cache.lines.styles[static_cast<size_t>(i)];
+      const LineStyle& a = cache->lines.styles[static_cast<size_t>(i)];
       const LineStyle& b = frame_->lineSettings.styles[static_cast<size_t>(i)];
       if (a.width != b.width || a.color != b.color) {
         return false;
@@ -229,35 +230,56 @@ void CMyTavrixViewWindow::UpdateLayerCache(size_t below, const QSize& zoomedSize
     }
     return true;
   };
-  if (cache.valid && cache.picture.size() == viewport()->size() && cache.scroll == scroll &&
-      cache.zoom == state.zoom && cache.imageKey == imageKey && sameLines() && sameItems()) {
+  const QImage::Format format =
+      withPhoto ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  if (cache->valid && cache->withPhoto == withPhoto && cache->picture.size() == viewport()->size() &&
+      cache->scroll == scroll && cache->zoom == state.zoom && cache->imageKey == imageKey &&
+      sameLines() && sameItems()) {
     return;
   }
-  if (cache.picture.size() != viewport()->size()) {
-    cache.picture = QImage(viewport()->size(), QImage::Format_RGB32);
+  if (!withPhoto && !sameItems()) {
+    // Items that changed since the last paint (the recorded points of a 座標管理 step) are
+    // painted directly; the picture is made once they stay as they are.
+    cache->items.assign(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
+                        overlay_.begin() + static_cast<std::ptrdiff_t>(last));
+    cache->valid = false;
+    return;
   }
-  cache.valid = false;
-  if (cache.picture.isNull()) {
+  if (cache->picture.size() != viewport()->size() || cache->picture.format() != format) {
+    cache->picture = QImage(viewport()->size(), format);
+  }
+  cache->valid = false;
+  if (cache->picture.isNull()) {
     return;  // no memory for it: painted directly
   }
-  cache.items.assign(overlay_.begin(), overlay_.begin() + static_cast<std::ptrdiff_t>(below));
-  QPainter painter(&cache.picture);
+  cache->items.assign(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
+                      overlay_.begin() + static_cast<std::ptrdiff_t>(last));
+  const QRect visible(scroll, viewport()->size());
+  if (!withPhoto) {
+    cache->picture.fill(Qt::transparent);
+  }
+  QPainter painter(&cache->picture);
   painter.setFont(viewport()->font());
   painter.translate(-scroll);
-  PaintPhoto(&painter,
-             QRect(scroll, viewport()->size()),
-             &renderer_,
-             state.zoom,
-             zoomedSize,
-             cache.items,
-             frame_->lineSettings,
-             LineMedium::Screen,
-             &labels_);
-  cache.scroll = scroll;
-  cache.zoom = state.zoom;
-  cache.imageKey = imageKey;
-  cache.lines = frame_->lineSettings;
-  cache.valid = true;
+  if (withPhoto) {
+    PaintPhoto(&painter,
+               visible,
+               &renderer_,
+               state.zoom,
+               zoomedSize,
+               cache->items,
+               frame_->lineSettings,
+               LineMedium::Screen,
+               &labels_);
+  } else {
+    PaintOverlay(&painter, cache->items, frame_->lineSettings, LineMedium::Screen, &labels_, visible);
+  }
+  cache->scroll = scroll;
+  cache->zoom = state.zoom;
+  cache->imageKey = imageKey;
+  cache->lines = frame_->lineSettings;
+  cache->withPhoto = withPhoto;
+  cache->valid = true;
 }
 
 void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed, bool useCache) {
@@ -282,19 +304,45 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed, 
   BuildOverlayAt(state.zoom);
   const QSize zoomedSize(ZoomedLength(state.imageWidth, state.zoom),
                          ZoomedLength(state.imageHeight, state.zoom));
-  size_t below = 0;
-  while (below < overlay_.size() && overlay_[below].pen != OverlayPen::kAxes) {
-    ++below;
+  // The runs of the overlay: [0, setting) under the coordinate-setting layer, the setting layer
+  // [setting, middle), [middle, axes) up to the axis layer, and the rest. An axis or a setting
+  // step changes only its own layer; the runs around it come from their pictures.
+  const auto isSettingOrAxes = [](const OverlayItem& item) {
+    return item.pen == OverlayPen::kSetting || item.pen == OverlayPen::kAxes;
+  };
+  size_t setting = 0;
+  while (setting < overlay_.size() && !isSettingOrAxes(overlay_[setting])) {
+    ++setting;
+  }
+  size_t middle = setting;
+  while (middle < overlay_.size() && overlay_[middle].pen == OverlayPen::kSetting) {
+    ++middle;
+  }
+  size_t axes = middle;
+  while (axes < overlay_.size() && overlay_[axes].pen != OverlayPen::kAxes) {
+    ++axes;
   }
   if (useCache) {
-    UpdateLayerCache(below, zoomedSize);
+    UpdateLayerCache(&baseCache_, 0, setting, true, zoomedSize);
+    UpdateLayerCache(&middleCache_, middle, axes, false, zoomedSize);
   }
-  if (useCache && layerCache_.valid) {
-    const QPoint scroll = layerCache_.scroll;
-    painter->drawImage(exposed.topLeft(), layerCache_.picture, exposed.translated(-scroll));
-    const std::vector<OverlayItem> above(overlay_.begin() + static_cast<std::ptrdiff_t>(below),
-                                         overlay_.end());
-    PaintOverlay(painter, above, frame_->lineSettings, LineMedium::Screen, &labels_, exposed);
+  if (useCache && baseCache_.valid) {
+    const QRect source = exposed.translated(-baseCache_.scroll);
+    const auto paintRun = [&](size_t first, size_t last) {
+      if (first < last) {
+        const std::vector<OverlayItem> run(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
+                                           overlay_.begin() + static_cast<std::ptrdiff_t>(last));
+        PaintOverlay(painter, run, frame_->lineSettings, LineMedium::Screen, &labels_, exposed);
+      }
+    };
+    painter->drawImage(exposed.topLeft(), baseCache_.picture, source);
+    paintRun(setting, middle);
+    if (middle < axes && middleCache_.valid) {
+      painter->drawImage(exposed.topLeft(), middleCache_.picture, source);
+    } else {
+      paintRun(middle, axes);
+    }
+    paintRun(axes, overlay_.size());
   } else {
     PaintPhoto(painter,
                exposed,

@@ -80,11 +80,15 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
  private:
   CMyTavrixView& view();
   // Paints the drawing (image, white margins, overlay) inside `exposed`, in drawing coordinates
-  // that `painter` already maps to its device. With `useCache` (the screen) the image and the
-  // overlay items below the axis layer come from layerCache_ while they are unchanged.
+  // that `painter` already maps to its device. With `useCache` (the screen) the image with the
+  // overlay below the coordinate-setting and axis layers, and the overlay between those two,
+  // come from baseCache_ and middleCache_ while they are unchanged.
   void PaintDrawing(QPainter* painter, const QRect& exposed, bool useCache = false);
-  // Brings layerCache_ up to date for the visible area with the first `below` overlay items.
-  void UpdateLayerCache(size_t below, const QSize& zoomedSize);
+  struct LayerCache;
+  // Brings `cache` up to date for the visible area with overlay items first .. last - 1: over
+  // the photo (`withPhoto`, an opaque picture) or on a transparent one.
+  void UpdateLayerCache(
+      LayerCache* cache, size_t first, size_t last, bool withPhoto, const QSize& zoomedSize);
   // The overlay of the photo at `zoom` into overlay_.
   void BuildOverlayAt(double zoom);
   // Shows the loupe for the cursor at client point `at` while the loupe switch is on; hides it
@@ -104,19 +108,21 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   std::unique_ptr<OverlayData> overlayData_;
   std::vector<OverlayItem> overlay_;
   OverlayLabelCache labels_;
-  // The visible area as painted with the image and the overlay items that an axis step or a
-  // tool's key step leaves alone (every item before the axis layer), so that such a step
-  // repaints by one copy and the few items above. Valid while every input below is unchanged.
+  // The visible area as painted with a run of overlay items that an axis or coordinate-setting
+  // step leaves alone, so that such a step repaints by copies and the few items that moved.
+  // Valid while every input below is unchanged.
   struct LayerCache {
-    QImage picture;  // client-area sized
+    QImage picture;  // client-area sized; transparent where nothing was drawn unless withPhoto
     std::vector<OverlayItem> items;
     QPoint scroll;
     double zoom = 0.0;
     qint64 imageKey = 0;
     LineSettings lines;
+    bool withPhoto = false;
     bool valid = false;
   };
-  LayerCache layerCache_;
+  LayerCache baseCache_;    // the photo and the items before the setting and axis layers
+  LayerCache middleCache_;  // the items between the setting layer and the axis layer
   PhotoLoupe* loupe_ = nullptr;      // child of the viewport
   PixelPoint loupeCentre_;           // image pixel under the cursor
   std::vector<OverlayItem> loupeOverlay_;
