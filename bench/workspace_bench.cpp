@@ -36,16 +36,13 @@ void BM_FirstFullView(benchmark::State& state) {
   for (auto _ : state) {
     QImage preview;
     QSize size;
-    DecodeImagePreview(
-        path.toStdString(), CMyTavrixViewWindow::kPreviewDivisor, &preview, &size);
+    DecodeImagePreview(path.toStdString(), CMyTavrixViewWindow::kPreviewDivisor, &preview, &size);
     QPainter painter(&view);
     painter.fillRect(view.rect(), Qt::white);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRectF(0.0,
-                             0.0,
-                             ZoomedLength(size.width(), zoom),
-                             ZoomedLength(size.height(), zoom)),
-                      preview);
+    painter.drawImage(
+        QRectF(0.0, 0.0, ZoomedLength(size.width(), zoom), ZoomedLength(size.height(), zoom)),
+        preview);
   }
 }
 BENCHMARK(BM_FirstFullView)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -59,8 +56,8 @@ void BM_LoupeRepaint(benchmark::State& state) {
     const int x = (2900 + (j % 25) * 9) * kLoupeMagnification;
     const int y = (1900 + (j / 25) * 9) * kLoupeMagnification;
     overlay.push_back({OverlayShape::kCircle, OverlayPen::kRecorded, x, y, 5, 0, ""});
-    overlay.push_back({OverlayShape::kText, OverlayPen::kRecorded, x + 10, y - 15, 0, 0,
-                       std::to_string(j + 1)});
+    overlay.push_back(
+        {OverlayShape::kText, OverlayPen::kRecorded, x + 10, y - 15, 0, 0, std::to_string(j + 1)});
     overlay.push_back({OverlayShape::kLine, OverlayPen::kRecorded, x, y, x + 72, y, ""});
   }
   const LineSettings lines;

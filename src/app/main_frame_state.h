@@ -2,8 +2,8 @@
 
 #include "app/commands.h"
 #include "app/display_switches.h"
-#include "engine/epipolar.h"
 #include "app/tool_dialog.h"
+#include "engine/epipolar.h"
 #include "settings/line_settings.h"
 #include "store/records.h"
 

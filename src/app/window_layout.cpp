@@ -44,8 +44,7 @@ bool Intersects(const WindowRect& a, const WindowRect& b) {
   if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) {
     return false;
   }
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 namespace {
@@ -73,8 +72,8 @@ WindowRect PlaceAvoiding(const WindowRect& avoid,
   const int middleY = Clamp(avoid.y + (avoid.height - height) / 2, screen.y, height, screenBottom);
   const int middleX = Clamp(avoid.x + (avoid.width - width) / 2, screen.x, width, screenRight);
   const WindowRect candidates[] = {
-      {avoid.x + avoid.width, middleY, width, height},  // right
-      {avoid.x - width, middleY, width, height},        // left
+      {avoid.x + avoid.width, middleY, width, height},   // right
+      {avoid.x - width, middleY, width, height},         // left
       {middleX, avoid.y + avoid.height, width, height},  // below
       {middleX, avoid.y - height, width, height},        // above
   };
@@ -86,8 +85,8 @@ WindowRect PlaceAvoiding(const WindowRect& avoid,
   return fallback;
 }
 
-WindowRect LoupeRect(int cursorX, int cursorY, const WindowRect& bounds, int width, int height,
-                     int gap) {
+WindowRect LoupeRect(
+    int cursorX, int cursorY, const WindowRect& bounds, int width, int height, int gap) {
   const int right = bounds.x + bounds.width;
   const int bottom = bounds.y + bounds.height;
   WindowRect place{cursorX + gap, cursorY + gap, width, height};
@@ -98,11 +97,13 @@ WindowRect LoupeRect(int cursorX, int cursorY, const WindowRect& bounds, int wid
     place.y = cursorY - gap - height;
   }
   // Pulled back inside the bounds, unless that would put it under the cursor.
-  const WindowRect inX{std::max(bounds.x, std::min(place.x, right - width)), place.y, width, height};
+  const WindowRect inX{
+      std::max(bounds.x, std::min(place.x, right - width)), place.y, width, height};
   if (!Intersects(inX, {cursorX, cursorY, 1, 1})) {
     place = inX;
   }
-  const WindowRect inY{place.x, std::max(bounds.y, std::min(place.y, bottom - height)), width, height};
+  const WindowRect inY{
+      place.x, std::max(bounds.y, std::min(place.y, bottom - height)), width, height};
   if (!Intersects(inY, {cursorX, cursorY, 1, 1})) {
     place = inY;
   }

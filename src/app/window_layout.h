@@ -60,7 +60,7 @@ WindowRect PlaceAvoiding(const WindowRect& avoid,
 // edge, then kept inside the bounds where that does not bring it under the cursor. The cursor's
 // pixel is never inside the result as long as the bounds are at least width + gap wide or
 // height + gap tall.
-WindowRect LoupeRect(int cursorX, int cursorY, const WindowRect& bounds, int width, int height,
-                     int gap);
+WindowRect LoupeRect(
+    int cursorX, int cursorY, const WindowRect& bounds, int width, int height, int gap);
 
 }  // namespace tavrix

@@ -15,8 +15,8 @@ namespace {
 
 // The part t0 .. t1 (0 .. 1) of segment a-b inside the box (0, 0) .. (width, height)
 // (Liang-Barsky); false when none of it is.
-bool ClipSegment(FractionalPixel a, FractionalPixel b, double width, double height, double* t0,
-                 double* t1) {
+bool ClipSegment(
+    FractionalPixel a, FractionalPixel b, double width, double height, double* t0, double* t1) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -78,7 +78,9 @@ bool PixelRay(const PhotoEntry& photo, FractionalPixel pixel, GroundRay* ray) {
   return true;
 }
 
-void EpipolarDepthRange(const PhotoEntry& from, const PhotoEntry& to, double* nearDepth,
+void EpipolarDepthRange(const PhotoEntry& from,
+                        const PhotoEntry& to,
+                        double* nearDepth,
                         double* farDepth) {
   const double baseline = std::max(
       std::sqrt((to.X0 - from.X0) * (to.X0 - from.X0) + (to.Y0 - from.Y0) * (to.Y0 - from.Y0) +
@@ -89,10 +91,10 @@ void EpipolarDepthRange(const PhotoEntry& from, const PhotoEntry& to, double* ne
 }
 
 std::vector<std::vector<FractionalPixel>> EpipolarLine(const PhotoEntry& from,
-                                                     FractionalPixel pick,
-                                                     const PhotoEntry& to,
-                                                     double nearDepth,
-                                                     double farDepth) {
+                                                       FractionalPixel pick,
+                                                       const PhotoEntry& to,
+                                                       double nearDepth,
+                                                       double farDepth) {
   std::vector<std::vector<FractionalPixel>> pieces;
   GroundRay ray;
   if (!PixelRay(from, pick, &ray) || !(nearDepth > 0.0) || !(farDepth > nearDepth)) {

@@ -47,14 +47,16 @@ inline constexpr int kEpipolarSamples = 160;  // ray points per line
 // polyline is clipped to the image (0, 0) .. (imageWidth, imageHeight) of `to` and may fall into
 // several pieces. Empty when there is no ray or nothing of it is seen on `to`.
 std::vector<std::vector<FractionalPixel>> EpipolarLine(const PhotoEntry& from,
-                                                     FractionalPixel pick,
-                                                     const PhotoEntry& to,
-                                                     double nearDepth,
-                                                     double farDepth);
+                                                       FractionalPixel pick,
+                                                       const PhotoEntry& to,
+                                                       double nearDepth,
+                                                       double farDepth);
 
 // The depth range for photos `from` and `to` (kEpipolarNearShare and kEpipolarFarShare times
 // the distance of their projection centres, at least 1 mm).
-void EpipolarDepthRange(const PhotoEntry& from, const PhotoEntry& to, double* nearDepth,
+void EpipolarDepthRange(const PhotoEntry& from,
+                        const PhotoEntry& to,
+                        double* nearDepth,
                         double* farDepth);
 
 // The distance in pixels from `point` to the nearest segment of `pieces`; a large number when

@@ -49,11 +49,8 @@ PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, do
           geometry.scrollY, geometry.clientHeight, geometry.totalHeight, oldZoom, newZoom)};
 }
 
-PixelPoint ZoomAtPointScroll(const ScrollGeometry& geometry,
-                             double oldZoom,
-                             double newZoom,
-                             int clientX,
-                             int clientY) {
+PixelPoint ZoomAtPointScroll(
+    const ScrollGeometry& geometry, double oldZoom, double newZoom, int clientX, int clientY) {
   const auto axis = [oldZoom, newZoom](int scroll, int client) {
     const double image = (static_cast<double>(scroll) + client) / oldZoom;
     return TruncateLength(std::floor(image * newZoom - client + 0.5));

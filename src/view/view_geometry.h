@@ -51,11 +51,8 @@ PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, do
 // when the zoom changes from `oldZoom` to `newZoom`: per axis, with p = (S + c) / oldZoom the
 // image position under the cursor, round(p * newZoom - c). The caller clamps it with ClampScroll
 // (near the drawing's edges the point then moves towards the cursor's side).
-PixelPoint ZoomAtPointScroll(const ScrollGeometry& geometry,
-                             double oldZoom,
-                             double newZoom,
-                             int clientX,
-                             int clientY);
+PixelPoint ZoomAtPointScroll(
+    const ScrollGeometry& geometry, double oldZoom, double newZoom, int clientX, int clientY);
 
 // The scroll position that brings window position (windowX, windowY) of the drawing into the
 // client area with `margin` pixels around it where the client allows; the position itself when

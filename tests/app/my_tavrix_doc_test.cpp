@@ -114,8 +114,7 @@ TEST(MyTavrixDocOpen, SeveralFilesInOneDialogOpenEachAndRefuseOnePerFile) {
   EXPECT_EQ(shell.files.shown.size(), 1u);  // one dialog
   EXPECT_EQ(shell.state->PhotoWindowCount(), 5);
   EXPECT_EQ(shell.state->store()->PhotoCount(true), 5);
-  EXPECT_EQ(shell.messages.messages,
-            std::vector<std::string>(2, CData::TooManyPhotosMessage()));
+  EXPECT_EQ(shell.messages.messages, std::vector<std::string>(2, CData::TooManyPhotosMessage()));
   EXPECT_EQ(shell.state->store()->SlotOf("info1.txt"), 0);
   EXPECT_EQ(shell.state->store()->SlotOf("info5.txt"), 4);
   EXPECT_EQ(shell.state->store()->SlotOf("info6.txt"), -1);

@@ -61,8 +61,8 @@ TEST(WindowLayoutTool, OpensBesideTheMainWindowOrAtItsRightEdgeInsideTheScreen) 
 }
 
 TEST(WindowLayoutWorkspace, ToolAreaAndPhotoAreaNeverOverlapAtAnyScreenSize) {
-  const int sizes[][2] = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440},
-                          {3840, 2160}};
+  const int sizes[][2] = {
+      {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
   for (const auto& size : sizes) {
     for (int wanted : {0, 200, 330, 600, 5000}) {
       SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + " wanted " +

@@ -51,7 +51,8 @@ class ScriptedFileDialogPort final : public FileDialogPort {
     return Answer(options, path);
   }
   // One answer holds the chosen files, separated by "\n".
-  bool AskOpenFileNames(const FileDialogOptions& options, std::vector<std::string>* paths) override {
+  bool AskOpenFileNames(const FileDialogOptions& options,
+                        std::vector<std::string>* paths) override {
     std::string answer;
     if (!Answer(options, &answer)) {
       return false;

@@ -1,17 +1,17 @@
 #include "app/commands.h"
 #include "app/main_frame_state.h"
-#include "app/shell_texts.h"
 #include "app/my_tavrix_doc.h"
+#include "app/shell_texts.h"
 #include "app/tool_dialog.h"
 #include "app/widgets/child_frame.h"
 #include "app/widgets/main_frame.h"
+#include "settings/line_settings.h"
 #include "store/data.h"
 #include "support/qt_test_application.h"
 #include "support/recording_message_port.h"
 #include "support/recording_question_port.h"
 #include "support/recording_settings_port.h"
 #include "support/shell_fakes.h"
-#include "settings/line_settings.h"
 #include "view/widgets/my_tavrix_view_window.h"
 #include "view/widgets/photo_loupe.h"
 #include "view/widgets/photo_painter.h"
@@ -126,8 +126,8 @@ TEST(Workspace, EveryToolWindowStandsBesideTheTiledPhotos) {
       EXPECT_GT(image.width(), 300);  // the photos keep most of the screen
       EXPECT_FALSE(image.intersects(toolRect))
           << "tool " << toolRect.x() << "," << toolRect.y() << " " << toolRect.width() << "x"
-          << toolRect.height() << " photo " << image.x() << "," << image.y() << " "
-          << image.width() << "x" << image.height();
+          << toolRect.height() << " photo " << image.x() << "," << image.y() << " " << image.width()
+          << "x" << image.height();
     }
     // The tiled photos were arranged again in the rest of the area: they end before the tools.
     const QRect last = workspace.photos.back()->frameGeometry();
@@ -228,8 +228,8 @@ TEST(FastFirstView, ALargeJpegShowsAtOnceAndPicksWaitForTheFullImage) {
   EXPECT_GT(qGray(full.pixel(1000, 100)), 150);
 
   // A small image decodes at once, as before.
-  ASSERT_TRUE(view->DecodeImage(workspace.folder.filePath(QStringLiteral("photo.jpg")).toStdString(),
-                                &width, &height));
+  ASSERT_TRUE(view->DecodeImage(
+      workspace.folder.filePath(QStringLiteral("photo.jpg")).toStdString(), &width, &height));
   EXPECT_TRUE(view->HasFullImage());
   EXPECT_EQ(width, 600);
 }

@@ -233,7 +233,8 @@ void CMainFrame::DockToolWindow(QWidget* window) {
     if (!restoreDockWidget(dock)) {
       QDockWidget* neighbour = nullptr;
       for (const auto& [otherKind, other] : toolDocks_) {
-        if (other != dock && !other->isFloating() && dockWidgetArea(other) == Qt::RightDockWidgetArea) {
+        if (other != dock && !other->isFloating() &&
+            dockWidgetArea(other) == Qt::RightDockWidgetArea) {
           neighbour = other;
           break;
         }
@@ -276,8 +277,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         dock->raise();
         if (first && !dock->isFloating()) {
           const QRect client = centralWidget()->geometry().united(dock->geometry());
-          const WorkspaceSplit split = SplitWorkspace(
-              RectOf(client), window->sizeHint().width(), style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent));
+          const WorkspaceSplit split =
+              SplitWorkspace(RectOf(client),
+                             window->sizeHint().width(),
+                             style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent));
           resizeDocks({dock}, {split.tools.width}, Qt::Horizontal);
         }
       } else {

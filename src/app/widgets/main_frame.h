@@ -125,7 +125,7 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   QAction* recentPlaceholder_ = nullptr;
   std::vector<QAction*> windowListActions_;
   QStringList recentFiles_;
-  std::vector<CChildFrame*> pending_;  // created, not yet shown
+  std::vector<CChildFrame*> pending_;              // created, not yet shown
   std::map<std::string, QDockWidget*> toolDocks_;  // by tool window class
   int arrangement_ = 0;                            // kCmdWindowCascade, …Tile…, or 0
   bool rearrangePending_ = false;

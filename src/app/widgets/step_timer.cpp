@@ -69,7 +69,8 @@ void StepTimer::Report() {
   measuring_ = false;
   quiet_.stop();
   std::fprintf(stderr,
-               "step %s: %.1f ms to the last paint (before the first repaint %.1f ms, %d window repaints %.1f ms)\n",
+               "step %s: %.1f ms to the last paint (before the first repaint %.1f ms, %d window "
+               "repaints %.1f ms)\n",
                what_.toUtf8().constData(),
                std::max(handled_, lastPaint_) / 1e6,
                handled_ / 1e6,

@@ -30,7 +30,9 @@ class QtFileDialogPort final : public FileDialogPort {
  private:
   bool Ask(const FileDialogOptions& options, bool save, std::string* path);
   // The dialog of `options`; `several` lets an open dialog take more than one file.
-  bool AskPaths(const FileDialogOptions& options, bool save, bool several,
+  bool AskPaths(const FileDialogOptions& options,
+                bool save,
+                bool several,
                 std::vector<std::string>* paths);
 
   QWidget* parent_;

@@ -69,8 +69,8 @@ bool DecodeImagePreview(const std::string& path, int divisor, QImage* preview, Q
   if (!size.isValid() || size.isEmpty()) {
     return false;
   }
-  reader.setScaledSize(QSize((size.width() + divisor - 1) / divisor,
-                             (size.height() + divisor - 1) / divisor));
+  reader.setScaledSize(
+      QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor));
   QImage decoded = reader.read();
   if (decoded.isNull()) {
     return false;

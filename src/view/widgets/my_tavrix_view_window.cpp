@@ -2,11 +2,11 @@
 
 #include "app/main_frame_state.h"
 #include "app/my_tavrix_doc.h"
+#include "app/window_layout.h"
 #include "platform/qt/qt_image_port.h"
 #include "store/data.h"
 #include "store/records.h"
 #include "view/my_tavrix_view.h"
-#include "app/window_layout.h"
 #include "view/widgets/photo_loupe.h"
 #include "view/widgets/photo_painter.h"
 
@@ -111,7 +111,8 @@ bool CMyTavrixViewWindow::DecodeImage(const std::string& path, int* width, int* 
       if (!DecodeImageFile(path, &full, nullptr) || full.size() != fullSize_) {
         full = QImage();
       }
-      QMetaObject::invokeMethod(this, [this] { AdoptFullImage(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { AdoptFullImage(); }, Qt::QueuedConnection);
       return full;
     });
     return true;
@@ -232,9 +233,9 @@ void CMyTavrixViewWindow::UpdateLayerCache(
   };
   const QImage::Format format =
       withPhoto ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-  if (cache->valid && cache->withPhoto == withPhoto && cache->picture.size() == viewport()->size() &&
-      cache->scroll == scroll && cache->zoom == state.zoom && cache->imageKey == imageKey &&
-      sameLines() && sameItems()) {
+  if (cache->valid && cache->withPhoto == withPhoto &&
+      cache->picture.size() == viewport()->size() && cache->scroll == scroll &&
+      cache->zoom == state.zoom && cache->imageKey == imageKey && sameLines() && sameItems()) {
     return;
   }
   if (!withPhoto && !sameItems()) {
@@ -272,7 +273,8 @@ void CMyTavrixViewWindow::UpdateLayerCache(
                LineMedium::Screen,
                &labels_);
   } else {
-    PaintOverlay(&painter, cache->items, frame_->lineSettings, LineMedium::Screen, &labels_, visible);
+    PaintOverlay(
+        &painter, cache->items, frame_->lineSettings, LineMedium::Screen, &labels_, visible);
   }
   cache->scroll = scroll;
   cache->zoom = state.zoom;
@@ -324,7 +326,11 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed, 
   }
   if (useCache) {
     UpdateLayerCache(&baseCache_, 0, setting, true, zoomedSize);
-    UpdateLayerCache(&middleCache_, middle, axes, false, zoomedSize);
+    if (middle < axes) {
+      UpdateLayerCache(&middleCache_, middle, axes, false, zoomedSize);
+    } else {
+      middleCache_ = LayerCache();  // nothing between the two layers: no picture kept
+    }
   }
   if (useCache && baseCache_.valid) {
     const QRect source = exposed.translated(-baseCache_.scroll);
@@ -409,12 +415,8 @@ void CMyTavrixViewWindow::FollowWithLoupe(const QPoint& at) {
 void CMyTavrixViewWindow::PaintLoupeContent(QPainter* painter) {
   BuildOverlayAt(kLoupeMagnification);
   loupeOverlay_.swap(overlay_);
-  PaintLoupe(painter,
-             renderer_.image(),
-             loupeCentre_,
-             loupeOverlay_,
-             frame_->lineSettings,
-             &labels_);
+  PaintLoupe(
+      painter, renderer_.image(), loupeCentre_, loupeOverlay_, frame_->lineSettings, &labels_);
   if (frame_->switches.showEpipolarLines) {
     if (const auto* lines = frame_->EpipolarLinesOn(document_->title())) {
       const PixelPoint origin = LoupeOrigin(loupeCentre_);

@@ -121,10 +121,10 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
     bool withPhoto = false;
     bool valid = false;
   };
-  LayerCache baseCache_;    // the photo and the items before the setting and axis layers
-  LayerCache middleCache_;  // the items between the setting layer and the axis layer
-  PhotoLoupe* loupe_ = nullptr;      // child of the viewport
-  PixelPoint loupeCentre_;           // image pixel under the cursor
+  LayerCache baseCache_;         // the photo and the items before the setting and axis layers
+  LayerCache middleCache_;       // the items between the setting layer and the axis layer
+  PhotoLoupe* loupe_ = nullptr;  // child of the viewport
+  PixelPoint loupeCentre_;       // image pixel under the cursor
   std::vector<OverlayItem> loupeOverlay_;
   std::function<void(const std::string&)> cursorText_;
   std::function<void()> activate_;

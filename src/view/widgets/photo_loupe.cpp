@@ -53,13 +53,16 @@ void PaintLoupe(QPainter* painter,
   const int low = kLoupeHalfSpan * kLoupeMagnification;
   const int high = low + kLoupeMagnification;
   const int middle = low + kLoupeMagnification / 2;
-  for (const auto& [colour, shift] : {std::pair{QColor(0, 0, 0), 1}, std::pair{QColor(255, 255, 255), 0}}) {
+  for (const auto& [colour, shift] :
+       {std::pair{QColor(0, 0, 0), 1}, std::pair{QColor(255, 255, 255), 0}}) {
     painter->setPen(QPen(colour, 1));
     painter->drawLine(0, middle + shift, low - 3, middle + shift);
     painter->drawLine(high + 2, middle + shift, kLoupeSize, middle + shift);
     painter->drawLine(middle + shift, 0, middle + shift, low - 3);
     painter->drawLine(middle + shift, high + 2, middle + shift, kLoupeSize);
-    painter->drawRect(low - 1 - shift, low - 1 - shift, kLoupeMagnification + 1 + 2 * shift,
+    painter->drawRect(low - 1 - shift,
+                      low - 1 - shift,
+                      kLoupeMagnification + 1 + 2 * shift,
                       kLoupeMagnification + 1 + 2 * shift);
   }
   painter->setPen(QPen(QColor(0, 0, 0), 1));
