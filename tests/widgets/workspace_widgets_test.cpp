@@ -10,7 +10,6 @@
 #include "support/qt_test_application.h"
 #include "support/recording_message_port.h"
 #include "support/recording_question_port.h"
-#include "support/recording_settings_port.h"
 #include "support/shell_fakes.h"
 #include "view/widgets/my_tavrix_view_window.h"
 #include "view/widgets/photo_loupe.h"
@@ -48,8 +47,7 @@ struct Workspace {
     CMainFrameOptions options;
     options.messages = &messages;
     options.fileDialogs = &files;
-    options.registry = &registry;
-    options.questions = &questions;
+    options.questions = &questions;  // the registry is Qt's, at its test location
     frame = std::make_unique<CMainFrame>(options);
     frame->setGeometry(0, 0, 1920, 1080);
     frame->show();
@@ -97,7 +95,6 @@ struct Workspace {
   support::RecordingMessagePort messages;
   support::RecordingQuestionPort questions;
   support::ScriptedFileDialogPort files;
-  support::RecordingSettingsPort registry;
   std::unique_ptr<CMainFrame> frame;
   std::vector<CChildFrame*> photos;
 };

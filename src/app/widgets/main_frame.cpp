@@ -194,7 +194,9 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   ShowRecentFiles();
   UpdateCommandStates();
   resize(1024, 768);
-  RestoreWorkspace();
+  if (ownRegistry_ != nullptr) {
+    RestoreWorkspace();  // a frame on a registry of its own (a test's) starts from the defaults
+  }
 
   InstallPhotoOrientationDialog(this);
   InstallMeasurementDialog(this);
@@ -220,7 +222,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  SaveWorkspace();
+  if (ownRegistry_ != nullptr) {
+    SaveWorkspace();
+  }
   QMainWindow::closeEvent(event);
 }
 

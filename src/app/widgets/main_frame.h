@@ -103,7 +103,8 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   // The arrangement command that placed the photo windows last (0: none, or the user moved
   // them since), run again when the photo area changes size.
   void RearrangeSubWindows();
-  // Main window place and dock state, in the frame's own settings section.
+  // Main window place and dock state, in the frame's own settings section; kept only by a frame
+  // on the per-user registry (CMainFrameOptions::registry null).
   void RestoreWorkspace();
   void SaveWorkspace() const;
   void LoadRecentFiles();
