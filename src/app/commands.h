@@ -56,6 +56,8 @@ inline constexpr int kCmdDxfSettings = 32813;         // DXF形式の変換設�
 inline constexpr int kCmdSurveyClose = 32814;         // 測量結果を閉じる
 inline constexpr int kCmdShowResiduals = 32820;       // 残差表示
 inline constexpr int kCmdTargetSnap = 32821;          // ターゲット吸着
+inline constexpr int kCmdShowLoupe = 32840;           // ルーペ
+inline constexpr int kCmdShowEpipolarLines = 32841;   // エピポーラ線
 
 // Pseudo entries of a menu definition.
 inline constexpr int kMenuSeparator = 0;

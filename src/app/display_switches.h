@@ -20,6 +20,8 @@ struct DisplaySwitches {
   bool showPhotoCentre = false;     // the photo-centre cross (menu 写真中心表示)
   bool connectAxis = false;         // a line from the last recorded point to the axis origin
   bool showResiduals = false;       // the residual layer (menu 残差表示)
+  bool showLoupe = false;           // the magnifier next to the cursor (menu ルーペ)
+  bool showEpipolarLines = true;    // epipolar lines of the last pick (menu エピポーラ線)
   bool dxfFaces = true;             // DXF export: faces of the connection graph as 3DFACE
   bool dxfLines = true;             // DXF export: connections as LINE
   bool dxfDelaunay = false;         // DXF export: only the Delaunay triangles as 3DFACE

@@ -11,6 +11,7 @@
 #include "files/survey_result_file.h"
 #include "platform/file_dialog_port.h"
 #include "platform/image_port.h"
+#include "platform/message_port.h"
 #include "platform/question_port.h"
 #include "platform/settings_port.h"
 #include "settings/settings_commands.h"
@@ -249,6 +250,57 @@ void CMainFrameState::DispatchPick(const std::string& name, int x, int y) {
       dialog->OnPick(name, x, y);
     }
   }
+  UpdateEpipolarLines(name, x, y);
+}
+
+const std::vector<std::vector<FractionalPixel>>* CMainFrameState::EpipolarLinesOn(
+    const std::string& name) const {
+  const auto found = epipolarLines_.find(name);
+  return found == epipolarLines_.end() ? nullptr : &found->second;
+}
+
+void CMainFrameState::UpdateEpipolarLines(const std::string& name, int x, int y) {
+  if (x < 0 || y < 0) {
+    return;
+  }
+  bool wanted = false;
+  for (ToolDialogKind kind : {ToolDialogKind::kPhotoOrientation, ToolDialogKind::kMeasurement}) {
+    const ToolDialog* dialog = toolDialog(kind);
+    wanted = wanted || (dialog != nullptr && dialog->IsWindowOpen());
+  }
+  const bool hadLines = !epipolarLines_.empty();
+  epipolarLines_.clear();
+  PhotoEntry picked;
+  std::string pickedName = name;
+  if (wanted && store_->GetPhoto(-1, &pickedName, &picked) != 0) {
+    CData::ConvertAngles(
+        true, &picked.X0, &picked.Y0, &picked.Z0, &picked.omega, &picked.phi, &picked.kappa);
+    const int count = store_->PhotoCount(true);
+    for (int slot = 0; slot < count; ++slot) {
+      std::string other;
+      PhotoEntry photo;
+      if (store_->GetPhoto(slot, &other, &photo) == 0 || other == name) {
+        continue;
+      }
+      CData::ConvertAngles(
+          true, &photo.X0, &photo.Y0, &photo.Z0, &photo.omega, &photo.phi, &photo.kappa);
+      double nearDepth = 0.0;
+      double farDepth = 0.0;
+      EpipolarDepthRange(picked, photo, &nearDepth, &farDepth);
+      auto lines = EpipolarLine(picked, {x + 0.5, y + 0.5}, photo, nearDepth, farDepth);
+      if (!lines.empty()) {
+        epipolarLines_[other] = std::move(lines);
+      }
+    }
+  }
+  if (!hadLines && epipolarLines_.empty()) {
+    return;
+  }
+  for (CMyTavrixDoc* document : documents_) {
+    if (document->title() != name) {
+      RepaintDocument(document);
+    }
+  }
 }
 
 void CMainFrameState::RedrawAllPhotos() {
@@ -355,6 +407,12 @@ CommandState CMainFrameState::QueryCommand(int id) const {
       break;
     case kCmdShowResiduals:
       state = {registered, switches.showResiduals};
+      break;
+    case kCmdShowLoupe:
+      state = {true, switches.showLoupe};
+      break;
+    case kCmdShowEpipolarLines:
+      state = {true, switches.showEpipolarLines};
       break;
     case kCmdAutoActivate:
       state = {true, switches.autoActivate};
@@ -465,6 +523,14 @@ bool CMainFrameState::OnCommand(int id) {
       switches.showResiduals = !switches.showResiduals;
       RedrawAllPhotos();
       break;
+    case kCmdShowLoupe:
+      switches.showLoupe = !switches.showLoupe;
+      RedrawAllPhotos();
+      break;
+    case kCmdShowEpipolarLines:
+      switches.showEpipolarLines = !switches.showEpipolarLines;
+      RedrawAllPhotos();
+      break;
     case kCmdAutoActivate:
       switches.autoActivate = !switches.autoActivate;
       break;
@@ -528,11 +594,19 @@ void CMainFrameState::OnFileNew() {
 }
 
 void CMainFrameState::OnFileOpen() {
-  std::string path;
-  if (!ports_.fileDialogs->AskOpenFileName(ShootingInfoOpenDialog(), &path)) {
+  std::vector<std::string> paths;
+  if (!ports_.fileDialogs->AskOpenFileNames(ShootingInfoOpenDialog(), &paths)) {
     return;
   }
-  OpenShootingInfoFile(path);
+  // Each file as if chosen alone, in the chosen order; files past the photo limit are refused
+  // one by one.
+  for (const std::string& path : paths) {
+    if (!CanOpenPhoto()) {
+      ports_.messages->ShowMessage(CData::TooManyPhotosMessage());
+      continue;
+    }
+    OpenShootingInfoFile(path);
+  }
 }
 
 bool CMainFrameState::OpenShootingInfoFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/display_switches.h"
 #include "app/tool_dialog.h"
+#include "engine/epipolar.h"
 #include "files/exif_reader.h"
 #include "settings/line_settings.h"
 #include "store/records.h"
@@ -76,6 +77,14 @@ class CMainFrameState final {
   // ターゲット吸着: a left click on a photo first moves to the centre of the round target near
   // it. On by default; kept in the registry section "SNAP", key "Enabled" ("1" or "0").
   bool snapToTargets = true;
+  // Colour of the epipolar lines (RGB as LineStyle::color); the Qt frame reads it from its own
+  // settings section.
+  int epipolarLineColor = 0x0080FF;  // orange
+
+  // The epipolar lines of the last pick in 写真標定 or 座標計測 on photo `name` (pixels of that
+  // photo); null when the photo shows none (no such pick, the pick was on this photo, or one of
+  // the two photos is not registered).
+  const std::vector<std::vector<FractionalPixel>>* EpipolarLinesOn(const std::string& name) const;
 
   // ---- Tool dialogs ----
 
@@ -203,6 +212,10 @@ class CMainFrameState final {
 
  private:
   void CloseToolDialog(ToolDialogKind kind);
+  // Forms the epipolar lines of a pick on `name` at (x, y) on every other registered photo, or
+  // forgets them when neither 写真標定 nor 座標計測 is open. A pick without a position changes
+  // nothing. Repaints the other photos when their lines changed.
+  void UpdateEpipolarLines(const std::string& name, int x, int y);
   std::string ActiveTitle() const;
   SettingsServices Services();
   void RepaintDocument(CMyTavrixDoc* document);
@@ -220,6 +233,8 @@ class CMainFrameState final {
   std::array<ToolDialog*, kToolDialogCount> tools_{};
   std::map<int, std::function<void()>> handlers_;
   std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown
+  // Epipolar lines of the last pick, by the name of the photo they are drawn on.
+  std::map<std::string, std::vector<std::vector<FractionalPixel>>> epipolarLines_;
   CMyTavrixDoc* active_ = nullptr;
   std::string toolTarget_;
   std::string savedRecordedPoints_;  // RecordedPointsSnapshot() when last saved

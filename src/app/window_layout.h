@@ -28,4 +28,39 @@ std::vector<WindowRect> CascadeWindows(int areaWidth, int areaHeight, int count,
 WindowRect ToolWindowRect(
     const WindowRect& frame, int top, int offset, const WindowRect& screen, int width, int height);
 
+// The main window's client area split between the photos (left, the MDI area) and the docked
+// tool windows (right). The tool area is `wantedToolWidth` wide, but never narrower than
+// kMinToolAreaWidth nor wider than kMaxToolAreaShare of the area (the photos keep the rest);
+// `gap` pixels (the splitter) separate the two. The two rectangles never overlap and together
+// with the gap fill the area.
+struct WorkspaceSplit {
+  WindowRect photos;
+  WindowRect tools;
+};
+inline constexpr int kMinToolAreaWidth = 240;
+inline constexpr double kMaxToolAreaShare = 0.45;
+WorkspaceSplit SplitWorkspace(const WindowRect& area, int wantedToolWidth, int gap);
+
+// Whether two rectangles share at least one pixel (an empty rectangle shares none).
+bool Intersects(const WindowRect& a, const WindowRect& b);
+
+// Place of a width x height modal box that should not cover `avoid` (the photo window picked
+// last), inside `screen`: beside `avoid` on its right, else on its left, else below, else above,
+// centred on `avoid` along the other axis and kept inside the screen. When none of these fits
+// without covering `avoid`, `fallback` (the toolkit's own place) is kept.
+WindowRect PlaceAvoiding(const WindowRect& avoid,
+                         const WindowRect& screen,
+                         int width,
+                         int height,
+                         const WindowRect& fallback);
+
+// Place of the loupe, a width x height square, for the cursor at (cursorX, cursorY) inside
+// `bounds` (the photo's client area): `gap` pixels right of and below the cursor; mirrored to the
+// left of the cursor when it would pass the right edge, above it when it would pass the bottom
+// edge, then kept inside the bounds where that does not bring it under the cursor. The cursor's
+// pixel is never inside the result as long as the bounds are at least width + gap wide or
+// height + gap tall.
+WindowRect LoupeRect(
+    int cursorX, int cursorY, const WindowRect& bounds, int width, int height, int gap);
+
 }  // namespace tavrix

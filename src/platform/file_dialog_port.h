@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tavrix {
 
@@ -23,6 +24,18 @@ class FileDialogPort {
 
   // Asks for a file to read. Returns false when the user cancels; *path is then unchanged.
   virtual bool AskOpenFileName(const FileDialogOptions& options, std::string* path) = 0;
+
+  // Asks for one or more existing files to read, in the order the user chose them. Returns false
+  // when the user cancels; *paths is then unchanged. Choosers that take one file at a time ask
+  // with AskOpenFileName.
+  virtual bool AskOpenFileNames(const FileDialogOptions& options, std::vector<std::string>* paths) {
+    std::string path;
+    if (!AskOpenFileName(options, &path)) {
+      return false;
+    }
+    *paths = {path};
+    return true;
+  }
 
   // Asks for a file to write, with the overwrite question when the options ask for it. Returns
   // false when the user cancels; *path is then unchanged.

@@ -52,6 +52,8 @@ void CData::AttachEngine(const CPhotogrammetry* engine) { engine_ = engine; }
 
 // ---- Photos ----
 
+const char* CData::TooManyPhotosMessage() { return kTooManyPhotosMessage; }
+
 int CData::PhotoCount(bool keep) {
   if (!keep) photoCount_ = 0;
   return photoCount_;

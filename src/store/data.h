@@ -45,6 +45,9 @@ class CData final {
 
   // ---- Photos ----
 
+  // The refusal of a photo beyond maxPhotos: "読み込み画像数が設定値を超過しました！".
+  static const char* TooManyPhotosMessage();
+
   // Returns the number of registered photos. With `keep` false first forgets every photo (the
   // count becomes 0; the slots' data stay but are unreachable).
   int PhotoCount(bool keep);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kInitialTotalSize = 100;
 constexpr int kFullViewMargin = 16;
+constexpr int kNudgeMargin = 40;  // window pixels kept between a nudged pick and the view's edge
 
 struct ZoomStep {
   int commandId;
@@ -68,6 +69,19 @@ double ZoomFactorOf(int commandId) {
     }
   }
   return 0.0;
+}
+
+double NextZoomFactor(double zoom, int direction) {
+  double next = 0.0;
+  for (const ZoomStep& step : kZoomSteps) {
+    if (direction > 0 && step.factor > zoom && (next == 0.0 || step.factor < next)) {
+      next = step.factor;
+    }
+    if (direction < 0 && step.factor < zoom && step.factor > next) {
+      next = step.factor;
+    }
+  }
+  return next;
 }
 
 std::string CursorPositionText(PixelPoint imagePixel) {
@@ -149,6 +163,22 @@ void CMyTavrixView::SetZoom(double factor) {
   Repaint();
 }
 
+void CMyTavrixView::ZoomAtCursor(int direction, int clientX, int clientY) {
+  if (!imageLoaded) {
+    return;
+  }
+  const double factor = NextZoomFactor(zoom, direction);
+  if (factor <= 0.0) {
+    return;
+  }
+  const PixelPoint target = ZoomAtPointScroll(scroll_, zoom, factor, clientX, clientY);
+  zoom = factor;
+  fullView = false;
+  SetTotalSize(ZoomedLength(imageWidth, zoom), ZoomedLength(imageHeight, zoom));
+  OnScroll(target.x, target.y);
+  Repaint();
+}
+
 void CMyTavrixView::SetFullView() {
   zoom =
       FitZoom(scroll_.clientWidth, scroll_.clientHeight, imageWidth, imageHeight, kFullViewMargin);
@@ -224,6 +254,11 @@ void CMyTavrixView::OnNudge(PickNudge nudge) {
     case PickNudge::kDown:
       ++pickPosition.y;
       break;
+  }
+  PixelPoint at;
+  if (ImageToWindow(pickPosition.x, pickPosition.y, zoom, &at)) {
+    const PixelPoint inSight = KeepInSightScroll(scroll_, at.x, at.y, kNudgeMargin);
+    OnScroll(inSight.x, inSight.y);
   }
   ForwardPick();
 }

@@ -26,6 +26,10 @@ std::optional<PickNudge> NudgeForKey(char key, bool keypad);
 // for any other id.
 double ZoomFactorOf(int commandId);
 
+// The factor of the 写真表示倍率 menu next to `zoom`: the smallest one above it for `direction`
+// > 0, the largest one below it for `direction` < 0; 0 when there is none.
+double NextZoomFactor(double zoom, int direction);
+
 // Text of the status bar's cursor-position pane: " X:%4i, Y:%4i".
 std::string CursorPositionText(PixelPoint imagePixel);
 
@@ -82,6 +86,11 @@ class CMyTavrixView final {
   // Zoom factor `factor`, keeping the image point at the client centre where the drawing allows.
   void SetZoom(double factor);
 
+  // Ctrl + wheel or a pinch at client point (clientX, clientY): one step of the 写真表示倍率
+  // factors up (`direction` > 0) or down, keeping the image point under the cursor in place.
+  // Does nothing while no image is loaded or at the end of the factors.
+  void ZoomAtCursor(int direction, int clientX, int clientY);
+
   // 全表示: the zoom that fits the image, with 16 pixels of room for the scroll bars.
   void SetFullView();
 
@@ -102,7 +111,8 @@ class CMyTavrixView final {
   // with Shift held the status bar is cleared.
   void OnLButtonDown(int clientX, int clientY, bool maySnap = true);
 
-  // Moves the pick position by one pixel and forwards it like a click, without the range check.
+  // Moves the pick position by one pixel and forwards it like a click, without the range check;
+  // the view scrolls where needed to keep the pick in sight.
   void OnNudge(PickNudge nudge);
 
   // The view got the focus: the frame's tool dialogs switch to this photo without a position,

@@ -49,6 +49,30 @@ PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, do
           geometry.scrollY, geometry.clientHeight, geometry.totalHeight, oldZoom, newZoom)};
 }
 
+PixelPoint ZoomAtPointScroll(
+    const ScrollGeometry& geometry, double oldZoom, double newZoom, int clientX, int clientY) {
+  const auto axis = [oldZoom, newZoom](int scroll, int client) {
+    const double image = (static_cast<double>(scroll) + client) / oldZoom;
+    return TruncateLength(std::floor(image * newZoom - client + 0.5));
+  };
+  return {axis(geometry.scrollX, clientX), axis(geometry.scrollY, clientY)};
+}
+
+PixelPoint KeepInSightScroll(const ScrollGeometry& geometry, int windowX, int windowY, int margin) {
+  const auto axis = [margin](int scroll, int client, int at) {
+    const int room = std::min(margin, std::max(0, (client - 1) / 2));
+    if (at < scroll + room) {
+      return at - room;
+    }
+    if (at > scroll + client - 1 - room) {
+      return at - (client - 1 - room);
+    }
+    return scroll;
+  };
+  return {axis(geometry.scrollX, geometry.clientWidth, windowX),
+          axis(geometry.scrollY, geometry.clientHeight, windowY)};
+}
+
 double FitZoom(int clientWidth, int clientHeight, int width, int height, int margin) {
   const double byWidth = static_cast<double>(clientWidth + margin) / width;
   const double byHeight = static_cast<double>(clientHeight + margin) / height;

@@ -47,6 +47,18 @@ int ZoomedLength(int imageLength, double zoom);
 //   caller clamps it with ClampScroll.
 PixelPoint ZoomScrollPosition(const ScrollGeometry& geometry, double oldZoom, double newZoom);
 
+// The scroll position that keeps the image point under client point (clientX, clientY) under it
+// when the zoom changes from `oldZoom` to `newZoom`: per axis, with p = (S + c) / oldZoom the
+// image position under the cursor, round(p * newZoom - c). The caller clamps it with ClampScroll
+// (near the drawing's edges the point then moves towards the cursor's side).
+PixelPoint ZoomAtPointScroll(
+    const ScrollGeometry& geometry, double oldZoom, double newZoom, int clientX, int clientY);
+
+// The scroll position that brings window position (windowX, windowY) of the drawing into the
+// client area with `margin` pixels around it where the client allows; the position itself when
+// the point is already inside that margin. Not clamped.
+PixelPoint KeepInSightScroll(const ScrollGeometry& geometry, int windowX, int windowY, int margin);
+
 // Zoom that fits a width x height image into a client of clientWidth x clientHeight:
 // min((clientWidth + margin) / width, (clientHeight + margin) / height). The "全表示" command
 // passes margin 16 (room the scroll bars give back when they disappear), a resize in full view 0.

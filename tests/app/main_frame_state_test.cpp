@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 #include "app/my_tavrix_doc.h"
+#include "engine/epipolar.h"
+#include "engine/photo_projection.h"
 #include "store/data.h"
 #include "support/shell_fakes.h"
 #include "view/my_tavrix_view.h"
@@ -247,6 +249,54 @@ TEST(MainFrameStateRouting, DispatchPickReachesOpenDialogsInTheFixedOrder) {
                                       "AXIS:pick:a.txt:10,-999",
                                       "METRY3:pick:a.txt:10,-999",
                                       "CCD:pick:a.txt:10,-999"}));
+}
+
+TEST(MainFrameStateRouting, APickInOrientationOrMeasurementDrawsEpipolarLinesOnTheOthers) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.RegisteredPhoto("B.jpg");
+  PhotoEntry right;
+  ASSERT_EQ(shell.state->store()->GetPhoto(1, nullptr, &right), 1);
+  right.X0 = 4.0;
+  right.kappa = 0.0;
+  right.phi = -12.0;
+  ASSERT_EQ(shell.state->store()->UpdatePhoto("B.jpg", right), 1);
+
+  shell.state->DispatchPick("A.jpg", 1400, 1100);  // no dialog that draws them is open
+  EXPECT_EQ(shell.state->EpipolarLinesOn("B.jpg"), nullptr);
+
+  for (ToolDialogKind kind : {ToolDialogKind::kPhotoOrientation, ToolDialogKind::kMeasurement}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    for (auto& tool : shell.tools) {
+      tool->open = false;
+    }
+    shell.OpenTool(kind);
+    shell.state->DispatchPick("A.jpg", 1400, 1100);
+    EXPECT_EQ(shell.state->EpipolarLinesOn("A.jpg"), nullptr);  // not on the picked photo
+    const auto* lines = shell.state->EpipolarLinesOn("B.jpg");
+    ASSERT_NE(lines, nullptr);
+    // The ground point 12 m along the picked ray lies on the line.
+    PhotoEntry left;
+    ASSERT_EQ(shell.state->store()->GetPhoto(0, nullptr, &left), 1);
+    PhotoEntry other = right;
+    for (PhotoEntry* photo : {&left, &other}) {
+      CData::ConvertAngles(
+          true, &photo->X0, &photo->Y0, &photo->Z0, &photo->omega, &photo->phi, &photo->kappa);
+    }
+    GroundRay ray;
+    ASSERT_TRUE(PixelRay(left, {1400.5, 1100.5}, &ray));
+    FractionalPixel seen;
+    ASSERT_TRUE(PhotoProjection(other).ToPixel(
+        ray.X + 12.0 * ray.dX, ray.Y + 12.0 * ray.dY, ray.Z + 12.0 * ray.dZ, &seen.x, &seen.y));
+    EXPECT_LT(DistanceToPolyline(*lines, seen), 0.05);
+
+    // Activating a photo is no pick: the lines stay until the next one.
+    shell.state->DispatchPick("B.jpg", kNoPixel, kNoPixel);
+    EXPECT_NE(shell.state->EpipolarLinesOn("B.jpg"), nullptr);
+  }
+  shell.tools[static_cast<size_t>(ToolDialogKind::kMeasurement)]->open = false;
+  shell.state->DispatchPick("A.jpg", 1400, 1100);
+  EXPECT_EQ(shell.state->EpipolarLinesOn("B.jpg"), nullptr);
 }
 
 TEST(MainFrameStateRouting, RefreshManagementDialogThenReactivatesTheOthers) {

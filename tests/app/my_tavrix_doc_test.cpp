@@ -98,6 +98,28 @@ TEST(MyTavrixDocOpen, MissingImageLeavesNoWindowAndUndecodableImageAnEmptyOne) {
   EXPECT_FALSE(undecodable.shell.state->QueryCommand(kCmdZoom1).enabled);
 }
 
+TEST(MyTavrixDocOpen, SeveralFilesInOneDialogOpenEachAndRefuseOnePerFile) {
+  ShellFixture shell;
+  TempFolder folder;
+  folder.Write("IMG_0001.jpg", "pixels");
+  std::string chosen;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = "info" + std::to_string(i) + ".txt";
+    folder.Write(name, kShootingInfo);
+    chosen += (chosen.empty() ? "" : "\n") + folder.File(name);
+  }
+  shell.files.answers.push_back(chosen);
+  shell.state->OnCommand(kCmdFileOpen);
+  // Five photos at most, in the chosen order; info6 and info7 are refused, one message each.
+  EXPECT_EQ(shell.files.shown.size(), 1u);  // one dialog
+  EXPECT_EQ(shell.state->PhotoWindowCount(), 5);
+  EXPECT_EQ(shell.state->store()->PhotoCount(true), 5);
+  EXPECT_EQ(shell.messages.messages, std::vector<std::string>(2, CData::TooManyPhotosMessage()));
+  EXPECT_EQ(shell.state->store()->SlotOf("info1.txt"), 0);
+  EXPECT_EQ(shell.state->store()->SlotOf("info5.txt"), 4);
+  EXPECT_EQ(shell.state->store()->SlotOf("info6.txt"), -1);
+}
+
 TEST(MyTavrixDocSave, SaveAsRenamesThePhotoAndTheWindowAndCopiesTheImage) {
   OpenedPhoto opened;
   ASSERT_NE(opened.document, nullptr);

@@ -3,6 +3,7 @@
 // loader and image decoder and against an independent projection written out here.
 
 #include "engine/angles.h"
+#include "engine/epipolar.h"
 #include "engine/measurement.h"
 #include "engine/orientation.h"
 #include "engine/photogrammetry.h"
@@ -173,6 +174,36 @@ TEST(SampleProject, EveryTargetShowsInBothPhotosAtItsTruePosition) {
         EXPECT_GT(GreyAround(image, white.x, white.y), 200.0) << "disc " << d[0] << "," << d[1];
         EXPECT_LT(GreyAround(image, black.x, black.y), 90.0) << "ring " << d[0] << "," << d[1];
       }
+    }
+  }
+}
+
+// A pick on a target's pixel draws on the other photo a line that passes within a pixel of the
+// target's true position there.
+TEST(SampleProject, EpipolarLineOfAPickPassesThroughTheTargetOnTheOtherPhoto) {
+  const auto& stations = SampleStations();
+  for (int from = 0; from < kSampleStationCount; ++from) {
+    const int to = 1 - from;
+    SCOPED_TRACE(stations[from].name);
+    PhotoEntry picked = SamplePhotoEntry(stations[from], true);
+    PhotoEntry other = SamplePhotoEntry(stations[to], true);
+    for (PhotoEntry* photo : {&picked, &other}) {
+      photo->omega *= kPi / 180.0;
+      photo->phi *= kPi / 180.0;
+      photo->kappa *= kPi / 180.0;
+    }
+    double nearDepth = 0.0;
+    double farDepth = 0.0;
+    EpipolarDepthRange(picked, other, &nearDepth, &farDepth);
+    for (const SampleTarget& target : SampleTargets()) {
+      SCOPED_TRACE(target.number);
+      const PixelPosition pick =
+          ProjectIndependently(stations[from].truth, target.X, target.Y, target.Z);
+      const PixelPosition truth =
+          ProjectIndependently(stations[to].truth, target.X, target.Y, target.Z);
+      const FractionalPixel click{std::floor(pick.x) + 0.5, std::floor(pick.y) + 0.5};
+      const auto line = EpipolarLine(picked, click, other, nearDepth, farDepth);
+      EXPECT_LT(DistanceToPolyline(line, FractionalPixel{truth.x, truth.y}), 1.0);
     }
   }
 }

@@ -63,6 +63,22 @@ class ScriptedFileDialogPort final : public FileDialogPort {
   bool AskSaveFileName(const FileDialogOptions& options, std::string* path) override {
     return Answer(options, path);
   }
+  // One answer holds the chosen files, separated by "\n".
+  bool AskOpenFileNames(const FileDialogOptions& options,
+                        std::vector<std::string>* paths) override {
+    std::string answer;
+    if (!Answer(options, &answer)) {
+      return false;
+    }
+    paths->clear();
+    size_t start = 0;
+    while (start <= answer.size()) {
+      const size_t end = std::min(answer.find('\n', start), answer.size());
+      paths->push_back(answer.substr(start, end - start));
+      start = end + 1;
+    }
+    return true;
+  }
 
   std::deque<std::string> answers;
   std::vector<FileDialogOptions> shown;

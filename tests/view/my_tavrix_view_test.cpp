@@ -63,6 +63,72 @@ TEST(MyTavrixViewZoom, FullViewFitsWithRoomAndFollowsResizes) {
   EXPECT_DOUBLE_EQ(photo.view().zoom, 0.4);
 }
 
+TEST(MyTavrixViewZoom, WheelStepsKeepTheImagePointUnderTheCursor) {
+  struct CursorCase {
+    const char* name;
+    int clientX;
+    int clientY;
+  };
+  for (const CursorCase& c : {CursorCase{"Centre", 500, 400},
+                              CursorCase{"NearTopLeft", 37, 21},
+                              CursorCase{"NearBottomRight", 963, 777}}) {
+    SCOPED_TRACE(c.name);
+    PhotoView photo;
+    photo.view().OnZoomCommand(kCmdZoom1);
+    photo.view().OnScroll(1200, 700);
+    // Up through every factor and down again: the pixel under the cursor stays the same.
+    const PixelPoint under = WindowToImage(c.clientX, c.clientY, 1200, 700, 1.0);
+    for (int direction : {1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1}) {
+      const double before = photo.view().zoom;
+      photo.view().ZoomAtCursor(direction, c.clientX, c.clientY);
+      EXPECT_EQ(photo.view().zoom, NextZoomFactor(before, direction));
+      const ScrollGeometry& g = photo.view().scroll();
+      const PixelPoint now =
+          WindowToImage(c.clientX, c.clientY, g.scrollX, g.scrollY, photo.view().zoom);
+      // Where the scroll range does not stop it, the point stays under the cursor.
+      if (g.scrollX > 0 && g.scrollX < g.totalWidth - g.clientWidth) {
+        EXPECT_NEAR(now.x, under.x, 1);
+      }
+      if (g.scrollY > 0 && g.scrollY < g.totalHeight - g.clientHeight) {
+        EXPECT_NEAR(now.y, under.y, 1);
+      }
+    }
+    EXPECT_FALSE(photo.view().fullView);
+    EXPECT_EQ(photo.view().zoom, 0.4);
+    photo.view().ZoomAtCursor(-1, c.clientX, c.clientY);  // past the smallest factor: nothing
+    EXPECT_EQ(photo.view().zoom, 0.4);
+  }
+  // From 全表示 a step up goes to the next factor above the fitted zoom.
+  EXPECT_EQ(NextZoomFactor(0.328, 1), 0.4);
+  EXPECT_EQ(NextZoomFactor(0.328, -1), 0.0);
+  EXPECT_EQ(NextZoomFactor(5.0, 1), 0.0);
+  EXPECT_EQ(NextZoomFactor(1.0, 1), 2.0);
+  EXPECT_EQ(NextZoomFactor(1.0, -1), 0.8);
+}
+
+TEST(MyTavrixViewZoom, NudgedPickStaysInSight) {
+  PhotoView photo;
+  photo.view().OnZoomCommand(kCmdZoom5);
+  photo.view().OnScroll(0, 0);
+  photo.view().OnLButtonDown(995, 795);  // image pixel (199, 159), at the client's corner
+  for (int i = 0; i < 20; ++i) {
+    photo.view().OnNudge(PickNudge::kRight);
+    photo.view().OnNudge(PickNudge::kDown);
+  }
+  const ScrollGeometry& g = photo.view().scroll();
+  const int x = photo.view().pickPosition.x * 5 - g.scrollX;
+  const int y = photo.view().pickPosition.y * 5 - g.scrollY;
+  EXPECT_GE(x, 0);
+  EXPECT_LT(x, g.clientWidth);
+  EXPECT_GE(y, 0);
+  EXPECT_LT(y, g.clientHeight);
+  EXPECT_GT(g.scrollX, 0);
+  // A nudge inside the view does not scroll.
+  const int before = g.scrollX;
+  photo.view().OnNudge(PickNudge::kLeft);
+  EXPECT_EQ(photo.view().scroll().scrollX, before);
+}
+
 TEST(MyTavrixViewZoom, CommandsAreDisabledWithoutAnImage) {
   ShellFixture shell;
   CMyTavrixDoc document(shell.state.get());

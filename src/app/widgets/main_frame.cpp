@@ -29,17 +29,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace tavrix {
@@ -98,6 +103,37 @@ QIcon ToolbarIcon(int id, const QStyle* style) {
   }
 }
 
+// The frame's own settings section: the main window's place and the docks of the tool windows.
+constexpr const char* kWorkspaceSection = "Workspace";
+constexpr const char* kWorkspaceGeometryKey = "Geometry";
+constexpr const char* kWorkspaceDocksKey = "Docks";
+constexpr const char* kWorkspaceEpipolarColorKey = "EpipolarColor";  // RGB, red lowest
+constexpr int kWorkspaceStateVersion = 1;
+
+WindowRect RectOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// The dock of one tool window. Its close box is the tool's own close (戻る), so the tool's logic
+// closes the window and the dock goes with it.
+class ToolDock final : public QDockWidget {
+ public:
+  ToolDock(const QString& name, QWidget* parent) : QDockWidget(parent) {
+    setObjectName(name);
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (widget() != nullptr && widget()->isVisibleTo(this)) {
+      widget()->close();
+    } else {
+      hide();
+    }
+  }
+};
+
 }  // namespace
 
 CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMainWindow(parent) {
@@ -148,6 +184,8 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+  qApp->installEventFilter(this);
 
   LoadRecentFiles();
   BuildActions();
@@ -157,6 +195,9 @@ CMainFrame::CMainFrame(const CMainFrameOptions& options, QWidget* parent) : QMai
   ShowRecentFiles();
   UpdateCommandStates();
   resize(1024, 768);
+  if (ownRegistry_ != nullptr) {
+    RestoreWorkspace();  // a frame on a registry of its own (a test's) starts from the defaults
+  }
 
   InstallPhotoOrientationDialog(this);
   InstallMeasurementDialog(this);
@@ -183,7 +224,134 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (ownRegistry_ != nullptr) {
+    SaveWorkspace();
+  }
   QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::DockToolWindow(QWidget* window) {
+  const std::string kind = typeid(*window).name();
+  QDockWidget*& dock = toolDocks_[kind];
+  if (dock == nullptr) {
+    dock = new ToolDock(QString::fromLatin1(kind.c_str()), this);
+    dock->hide();
+    if (!restoreDockWidget(dock)) {
+      QDockWidget* neighbour = nullptr;
+      for (const auto& [otherKind, other] : toolDocks_) {
+        if (other != dock && !other->isFloating() &&
+            dockWidgetArea(other) == Qt::RightDockWidgetArea) {
+          neighbour = other;
+          break;
+        }
+      }
+      addDockWidget(Qt::RightDockWidgetArea, dock);
+      if (neighbour != nullptr) {
+        tabifyDockWidget(neighbour, dock);
+      }
+    }
+  }
+  dock->setWidget(window);
+  dock->setWindowTitle(window->windowTitle());
+}
+
+CChildFrame* CMainFrame::lastPickedPhotoWindow() const {
+  auto* child = static_cast<CChildFrame*>(mdiArea_->activeSubWindow());
+  return child != nullptr && child->IsOpen() ? child : nullptr;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == mdiArea_->viewport()) {
+    if (type == QEvent::Resize && arrangement_ != 0 && !rearrangePending_) {
+      // After the layout has settled: a dock appearing resizes the area in steps.
+      rearrangePending_ = true;
+      QTimer::singleShot(0, this, &CMainFrame::RearrangeSubWindows);
+    }
+    return false;
+  }
+  if (type == QEvent::ShowToParent || type == QEvent::HideToParent ||
+      type == QEvent::WindowTitleChange) {
+    auto* window = qobject_cast<QWidget*>(watched);
+    auto* dock = window != nullptr ? qobject_cast<QDockWidget*>(window->parentWidget()) : nullptr;
+    if (dock != nullptr && dock->parentWidget() == this && dock->widget() == window) {
+      if (type == QEvent::WindowTitleChange) {
+        dock->setWindowTitle(window->windowTitle());
+      } else if (type == QEvent::ShowToParent) {
+        const bool first = dock->isHidden();
+        dock->show();
+        dock->raise();
+        if (first && !dock->isFloating()) {
+          const QRect client = centralWidget()->geometry().united(dock->geometry());
+          const WorkspaceSplit split =
+              SplitWorkspace(RectOf(client),
+                             window->sizeHint().width(),
+                             style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent));
+          resizeDocks({dock}, {split.tools.width}, Qt::Horizontal);
+        }
+      } else {
+        dock->hide();
+      }
+    }
+    return false;
+  }
+  if (type == QEvent::Show) {
+    // A modal box of this frame (a message, 解析結果) beside the photo picked last.
+    auto* box = qobject_cast<QDialog*>(watched);
+    CChildFrame* photo = lastPickedPhotoWindow();
+    if (box != nullptr && box->isWindow() && box->isModal() && box->parentWidget() != nullptr &&
+        box->parentWidget()->window() == this && photo != nullptr && screen() != nullptr) {
+      const QRect avoid(photo->mapToGlobal(QPoint(0, 0)), photo->size());
+      const QRect frame = box->frameGeometry();
+      const WindowRect place = PlaceAvoiding(RectOf(avoid),
+                                             RectOf(screen()->availableGeometry()),
+                                             frame.width(),
+                                             frame.height(),
+                                             RectOf(frame));
+      box->move(place.x, place.y);
+    }
+  }
+  return false;
+}
+
+void CMainFrame::RearrangeSubWindows() {
+  rearrangePending_ = false;
+  const int arrangement = arrangement_;
+  switch (arrangement) {
+    case kCmdWindowCascade:
+      CascadeSubWindows();
+      break;
+    case kCmdWindowTileVert:
+      TileSubWindows(true);
+      break;
+    case kCmdWindowTileHorz:
+      TileSubWindows(false);
+      break;
+    default:
+      break;
+  }
+  arrangement_ = arrangement;
+}
+
+void CMainFrame::RestoreWorkspace() {
+  QSettings registry(QString::fromUtf8(kRegistryOrganisation), QString::fromUtf8(kApplicationName));
+  registry.beginGroup(QString::fromLatin1(kWorkspaceSection));
+  restoreGeometry(registry.value(QString::fromLatin1(kWorkspaceGeometryKey)).toByteArray());
+  restoreState(registry.value(QString::fromLatin1(kWorkspaceDocksKey)).toByteArray(),
+               kWorkspaceStateVersion);
+  bool valid = false;
+  const int color = registry.value(QString::fromLatin1(kWorkspaceEpipolarColorKey)).toInt(&valid);
+  if (valid && color >= 0 && color <= 0xFFFFFF) {
+    state_->epipolarLineColor = color;
+  }
+}
+
+void CMainFrame::SaveWorkspace() const {
+  QSettings registry(QString::fromUtf8(kRegistryOrganisation), QString::fromUtf8(kApplicationName));
+  registry.beginGroup(QString::fromLatin1(kWorkspaceSection));
+  registry.setValue(QString::fromLatin1(kWorkspaceGeometryKey), saveGeometry());
+  registry.setValue(QString::fromLatin1(kWorkspaceDocksKey), saveState(kWorkspaceStateVersion));
+  registry.setValue(QString::fromLatin1(kWorkspaceEpipolarColorKey), state_->epipolarLineColor);
 }
 
 QAction* CMainFrame::action(int id) const {
@@ -284,13 +452,10 @@ void CMainFrame::OnCommand(int id) {
   }
   switch (id) {
     case kCmdWindowCascade:
-      CascadeSubWindows();
-      break;
     case kCmdWindowTileVert:
-      TileSubWindows(true);
-      break;
     case kCmdWindowTileHorz:
-      TileSubWindows(false);
+      arrangement_ = id;
+      RearrangeSubWindows();
       break;
     case kCmdAppAbout: {
       CAboutDlg about(this);
@@ -392,6 +557,7 @@ void CMainFrame::ShowPhotoWindow(CMyTavrixDoc* document) {
   CChildFrame* child = *found;
   pending_.erase(found);
   mdiArea_->addSubWindow(child);
+  arrangement_ = 0;  // a new window stands where the area puts it
   child->MarkShown();
   state_->OnPhotoWindowShown(document);
   child->show();

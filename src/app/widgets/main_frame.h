@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -59,6 +60,14 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   // Printing, the page set-up and the hard copy of the active photo window.
   PrintCommands* printCommands() const { return printCommands_.get(); }
 
+  // Puts the modeless tool window `window` (made, not yet shown) into its dock beside the photo
+  // area: the dock shows while the window is shown and goes with it. Each kind of tool window
+  // keeps one dock for the whole run, so a reopened tool comes back where the user left it.
+  void DockToolWindow(QWidget* window);
+
+  // The photo window that was activated or picked last, or null.
+  CChildFrame* lastPickedPhotoWindow() const;
+
   // The paths of the recent-file list, most recent first.
   const QStringList& recentFiles() const { return recentFiles_; }
 
@@ -74,6 +83,9 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
  protected:
   // Ends the program only after the questions about unsaved work (CMainFrameState::QueryQuit).
   void closeEvent(QCloseEvent* event) override;
+  // Places the modal boxes of the frame beside the photo picked last; re-arranges the tiled or
+  // cascaded photo windows when the photo area changes size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildActions();
@@ -89,6 +101,13 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   // stacking order, the active one staying active.
   void CascadeSubWindows();
   void TileSubWindows(bool sideBySide);
+  // The arrangement command that placed the photo windows last (0: none, or the user moved
+  // them since), run again when the photo area changes size.
+  void RearrangeSubWindows();
+  // Main window place and dock state, in the frame's own settings section; kept only by a frame
+  // on the per-user registry (CMainFrameOptions::registry null).
+  void RestoreWorkspace();
+  void SaveWorkspace() const;
   void LoadRecentFiles();
   void SaveRecentFiles() const;
   void ShowRecentFiles();
@@ -108,7 +127,10 @@ class CMainFrame final : public QMainWindow, public MainFramePort {
   QAction* recentPlaceholder_ = nullptr;
   std::vector<QAction*> windowListActions_;
   QStringList recentFiles_;
-  std::vector<CChildFrame*> pending_;  // created, not yet shown
+  std::vector<CChildFrame*> pending_;              // created, not yet shown
+  std::map<std::string, QDockWidget*> toolDocks_;  // by tool window class
+  int arrangement_ = 0;                            // kCmdWindowCascade, …Tile…, or 0
+  bool rearrangePending_ = false;
 };
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 
 #include "app/shell_texts.h"
 #include "app/widgets/main_frame.h"
+#include "app/widgets/step_timer.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -67,6 +68,7 @@ bool CMyTavrixApp::InitInstance() {
   parser.parse(arguments());
 
   mainFrame_ = std::make_unique<CMainFrame>();
+  StepTimer::InstallIfWanted(this);
   mainFrame_->show();
   return true;
 }

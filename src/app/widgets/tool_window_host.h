@@ -47,6 +47,11 @@ class ToolWindowHost final : public ToolWindowPort {
       window_->show();
       window_->raise();
       window_->activateWindow();
+      if (!window_->isWindow()) {
+        // Docked: its tab comes to the front and the keys go to it.
+        window_->parentWidget()->raise();
+        window_->setFocus(Qt::OtherFocusReason);
+      }
     }
   }
 

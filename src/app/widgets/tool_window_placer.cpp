@@ -1,5 +1,6 @@
 #include "app/widgets/tool_window_placer.h"
 
+#include "app/widgets/main_frame.h"
 #include "app/window_layout.h"
 
 #include <QEvent>
@@ -17,6 +18,10 @@ WindowRect RectOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(),
 ToolWindowPlacer::ToolWindowPlacer(int offset) : offset_(offset) {}
 
 void ToolWindowPlacer::Place(QWidget* window) {
+  if (auto* mainFrame = dynamic_cast<CMainFrame*>(window->parentWidget())) {
+    mainFrame->DockToolWindow(window);  // beside the photos, never over them
+    return;
+  }
   window->installEventFilter(this);
   if (place_) {
     window->move(*place_);

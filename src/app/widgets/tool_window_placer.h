@@ -9,9 +9,10 @@ class QWidget;
 
 namespace tavrix {
 
-// Keeps the place of one modeless tool window for the whole run. The first time the window
-// opens it stands beside the photo area (ToolWindowRect: right of the main window that is its
-// parent, inside the screen); every later time it opens where the user left it.
+// Keeps the place of one modeless tool window for the whole run. A tool window of the main frame
+// goes into its dock beside the photo area (CMainFrame::DockToolWindow). Any other: the first
+// time the window opens it stands beside the photo area (ToolWindowRect: right of the main window
+// that is its parent, inside the screen); every later time it opens where the user left it.
 class ToolWindowPlacer final : public QObject {
  public:
   // `offset` moves the first place down, so tools opened together do not cover each other.

@@ -56,10 +56,32 @@ bool QtFileDialogPort::AskSaveFileName(const FileDialogOptions& options, std::st
   return Ask(options, true, path);
 }
 
+bool QtFileDialogPort::AskOpenFileNames(const FileDialogOptions& options,
+                                        std::vector<std::string>* paths) {
+  return AskPaths(options, false, true, paths);
+}
+
 bool QtFileDialogPort::Ask(const FileDialogOptions& options, bool save, std::string* path) {
+  std::vector<std::string> paths;
+  if (!AskPaths(options, save, false, &paths)) {
+    return false;
+  }
+  *path = paths.front();
+  return true;
+}
+
+bool QtFileDialogPort::AskPaths(const FileDialogOptions& options,
+                                bool save,
+                                bool several,
+                                std::vector<std::string>* paths) {
   QFileDialog dialog(parent_, ToQString(options.title), folder_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (several && !save) {
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  } else {
+    dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile
+                                                  : QFileDialog::ExistingFile);
+  }
   dialog.setNameFilters(QtNameFilters(options.filter));
   if (!options.defaultExtension.empty()) {
     dialog.setDefaultSuffix(ToQString(options.defaultExtension));
@@ -71,9 +93,11 @@ bool QtFileDialogPort::Ask(const FileDialogOptions& options, bool save, std::str
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return false;
   }
-  const QString chosen = dialog.selectedFiles().constFirst();
-  folder_ = QFileInfo(chosen).absolutePath();
-  *path = FromQString(chosen);
+  folder_ = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+  paths->clear();
+  for (const QString& chosen : dialog.selectedFiles()) {
+    paths->push_back(FromQString(chosen));
+  }
   return true;
 }
 

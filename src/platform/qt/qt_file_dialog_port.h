@@ -25,9 +25,15 @@ class QtFileDialogPort final : public FileDialogPort {
 
   bool AskOpenFileName(const FileDialogOptions& options, std::string* path) override;
   bool AskSaveFileName(const FileDialogOptions& options, std::string* path) override;
+  bool AskOpenFileNames(const FileDialogOptions& options, std::vector<std::string>* paths) override;
 
  private:
   bool Ask(const FileDialogOptions& options, bool save, std::string* path);
+  // The dialog of `options`; `several` lets an open dialog take more than one file.
+  bool AskPaths(const FileDialogOptions& options,
+                bool save,
+                bool several,
+                std::vector<std::string>* paths);
 
   QWidget* parent_;
   QString folder_;

@@ -85,6 +85,35 @@ bool DecodeImageFile(const std::string& path, QImage* image, std::string* error)
   return true;
 }
 
+bool DecodeImagePreview(const std::string& path, int divisor, QImage* preview, QSize* fullSize) {
+  // Only files named as JPEG, and only the JPEG reader: any other file goes the usual way.
+  const QString name = ToQString(path).toLower();
+  if (!name.endsWith(QStringLiteral(".jpg")) && !name.endsWith(QStringLiteral(".jpeg"))) {
+    return false;
+  }
+  QImageReader reader(ToQString(path), "jpeg");
+  reader.setAutoTransform(false);
+  if (divisor < 1 || !reader.canRead()) {
+    return false;
+  }
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) {
+    return false;
+  }
+  reader.setScaledSize(
+      QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor));
+  QImage decoded = reader.read();
+  if (decoded.isNull()) {
+    return false;
+  }
+  if (decoded.format() != QImage::Format_RGB32) {
+    decoded.convertTo(QImage::Format_RGB32);
+  }
+  *preview = std::move(decoded);
+  *fullSize = size;
+  return true;
+}
+
 bool EncodeImageFile(const QImage& image, const std::string& path) {
   if (image.isNull()) {
     return false;

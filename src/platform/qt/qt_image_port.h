@@ -26,6 +26,12 @@ void LuminanceOf(const QImage& image, LuminanceImage* luminance);
 // Returns false, with the reader's reason in *error (may be null), when it cannot be decoded.
 bool DecodeImageFile(const std::string& path, QImage* image, std::string* error);
 
+// A quick first look at a JPEG file: its full size from the header into *fullSize and the image
+// decoded at about 1/`divisor` of it into *preview (libjpeg scales while decoding, so this costs a
+// fraction of a full decode). False, touching nothing, for a file not named .jpg or .jpeg, not a
+// JPEG, or whose header tells no size.
+bool DecodeImagePreview(const std::string& path, int divisor, QImage* preview, QSize* fullSize);
+
 // Encodes `image` into the file at `path` (UTF-8) with the image writer that matches the file
 // name's extension (HardCopyFormatFor over Qt's writers: "jpg", "png", "bmp", ...), replacing the
 // file only once the whole picture is encoded. Returns false, writing nothing, when no writer

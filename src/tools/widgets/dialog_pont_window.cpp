@@ -233,6 +233,11 @@ void CDialog_PONTWindow::Activate() {
   show();
   raise();
   activateWindow();
+  if (!isWindow()) {
+    // Docked: its tab comes to the front and the keys go to it.
+    parentWidget()->raise();
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CDialog_PONTWindow::Destroy() {
