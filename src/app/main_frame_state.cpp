@@ -18,6 +18,7 @@
 #include "store/data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace tavrix {
@@ -263,25 +264,64 @@ void CMainFrameState::UpdateEpipolarLines(const std::string& name, int x, int y)
   if (x < 0 || y < 0) {
     return;
   }
+  const bool hadLines = !epipolarLines_.empty();
+  FormEpipolarLines(name, x, y);
+  if (!hadLines && epipolarLines_.empty()) {
+    return;
+  }
+  for (CMyTavrixDoc* document : documents_) {
+    if (document->title() != name) {
+      RepaintDocument(document);
+    }
+  }
+}
+
+namespace {
+
+// The registered photos with their names, in slot order.
+std::vector<std::pair<std::string, PhotoEntry>> RegisteredPhotos(CData& store) {
+  std::vector<std::pair<std::string, PhotoEntry>> photos;
+  const int count = store.PhotoCount(true);
+  for (int slot = 0; slot < count; ++slot) {
+    std::pair<std::string, PhotoEntry> photo;
+    if (store.GetPhoto(slot, &photo.first, &photo.second) != 0) {
+      photos.push_back(std::move(photo));
+    }
+  }
+  return photos;
+}
+
+// Whether two lists hold the same photos with bit for bit the same values.
+bool SamePhotos(const std::vector<std::pair<std::string, PhotoEntry>>& a,
+                const std::vector<std::pair<std::string, PhotoEntry>>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+    return p.first == q.first && std::memcmp(&p.second, &q.second, sizeof(PhotoEntry)) == 0;
+  });
+}
+
+}  // namespace
+
+void CMainFrameState::FormEpipolarLines(const std::string& name, int x, int y) {
   bool wanted = false;
   for (ToolDialogKind kind : {ToolDialogKind::kPhotoOrientation, ToolDialogKind::kMeasurement}) {
     const ToolDialog* dialog = toolDialog(kind);
     wanted = wanted || (dialog != nullptr && dialog->IsWindowOpen());
   }
-  const bool hadLines = !epipolarLines_.empty();
   epipolarLines_.clear();
+  epipolarPickName_ = wanted ? name : std::string();
+  epipolarPickX_ = x;
+  epipolarPickY_ = y;
+  epipolarPhotos_ = RegisteredPhotos(*store_);
   PhotoEntry picked;
   std::string pickedName = name;
   if (wanted && store_->GetPhoto(-1, &pickedName, &picked) != 0) {
     CData::ConvertAngles(
         true, &picked.X0, &picked.Y0, &picked.Z0, &picked.omega, &picked.phi, &picked.kappa);
-    const int count = store_->PhotoCount(true);
-    for (int slot = 0; slot < count; ++slot) {
-      std::string other;
-      PhotoEntry photo;
-      if (store_->GetPhoto(slot, &other, &photo) == 0 || other == name) {
+    for (const auto& [other, entry] : epipolarPhotos_) {
+      if (other == name) {
         continue;
       }
+      PhotoEntry photo = entry;
       CData::ConvertAngles(
           true, &photo.X0, &photo.Y0, &photo.Z0, &photo.omega, &photo.phi, &photo.kappa);
       double nearDepth = 0.0;
@@ -293,17 +333,17 @@ void CMainFrameState::UpdateEpipolarLines(const std::string& name, int x, int y)
       }
     }
   }
-  if (!hadLines && epipolarLines_.empty()) {
+}
+
+void CMainFrameState::RefreshEpipolarLines() {
+  if (epipolarPickName_.empty() || SamePhotos(epipolarPhotos_, RegisteredPhotos(*store_))) {
     return;
   }
-  for (CMyTavrixDoc* document : documents_) {
-    if (document->title() != name) {
-      RepaintDocument(document);
-    }
-  }
+  FormEpipolarLines(epipolarPickName_, epipolarPickX_, epipolarPickY_);
 }
 
 void CMainFrameState::RedrawAllPhotos() {
+  RefreshEpipolarLines();
   for (CMyTavrixDoc* document : documents_) {
     document->view().PreparePaint();
     if (PhotoWindowPort* window = document->window()) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrix {
@@ -216,6 +217,12 @@ class CMainFrameState final {
   // forgets them when neither 写真標定 nor 座標計測 is open. A pick without a position changes
   // nothing. Repaints the other photos when their lines changed.
   void UpdateEpipolarLines(const std::string& name, int x, int y);
+  // Forms the lines of UpdateEpipolarLines without repainting, and keeps the pick and the photos
+  // they were formed from.
+  void FormEpipolarLines(const std::string& name, int x, int y);
+  // Forms the lines of the last pick again when a photo's camera or orientation changed since
+  // (a registered orientation result, an undo): a line from stale stations would mislead.
+  void RefreshEpipolarLines();
   std::string ActiveTitle() const;
   SettingsServices Services();
   void RepaintDocument(CMyTavrixDoc* document);
@@ -235,6 +242,11 @@ class CMainFrameState final {
   std::vector<CMyTavrixDoc*> documents_;  // shown photo windows, in the order they were shown
   // Epipolar lines of the last pick, by the name of the photo they are drawn on.
   std::map<std::string, std::vector<std::vector<FractionalPixel>>> epipolarLines_;
+  // The pick behind them (no name: none) and the registered photos as they were then.
+  std::string epipolarPickName_;
+  int epipolarPickX_ = 0;
+  int epipolarPickY_ = 0;
+  std::vector<std::pair<std::string, PhotoEntry>> epipolarPhotos_;
   CMyTavrixDoc* active_ = nullptr;
   std::string toolTarget_;
   std::string savedRecordedPoints_;  // RecordedPointsSnapshot() when last saved

@@ -299,6 +299,57 @@ TEST(MainFrameStateRouting, APickInOrientationOrMeasurementDrawsEpipolarLinesOnT
   EXPECT_EQ(shell.state->EpipolarLinesOn("B.jpg"), nullptr);
 }
 
+// A new orientation of either photo (a registered result, an undo) redraws the photos: the lines
+// of the last pick follow it instead of staying where the old stations put them.
+TEST(MainFrameStateRouting, EpipolarLinesFollowANewOrientation) {
+  ShellFixture shell;
+  shell.RegisteredPhoto("A.jpg");
+  shell.RegisteredPhoto("B.jpg");
+  shell.OpenTool(ToolDialogKind::kPhotoOrientation);
+  PhotoEntry right;
+  ASSERT_EQ(shell.state->store()->GetPhoto(1, nullptr, &right), 1);
+  right.X0 = 4.0;
+  right.kappa = 0.0;
+  right.phi = -12.0;
+  ASSERT_EQ(shell.state->store()->UpdatePhoto("B.jpg", right), 1);
+  shell.state->DispatchPick("A.jpg", 1400, 1100);
+  ASSERT_NE(shell.state->EpipolarLinesOn("B.jpg"), nullptr);
+  auto before = *shell.state->EpipolarLinesOn("B.jpg");
+
+  // Where the ground point 12 m along the picked ray shows on B as it now stands.
+  const auto seenOnRight = [&shell](FractionalPixel* seen) {
+    PhotoEntry left;
+    PhotoEntry other;
+    ASSERT_EQ(shell.state->store()->GetPhoto(0, nullptr, &left), 1);
+    ASSERT_EQ(shell.state->store()->GetPhoto(1, nullptr, &other), 1);
+    for (PhotoEntry* photo : {&left, &other}) {
+      CData::ConvertAngles(
+          true, &photo->X0, &photo->Y0, &photo->Z0, &photo->omega, &photo->phi, &photo->kappa);
+    }
+    GroundRay ray;
+    ASSERT_TRUE(PixelRay(left, {1400.5, 1100.5}, &ray));
+    ASSERT_TRUE(PhotoProjection(other).ToPixel(
+        ray.X + 12.0 * ray.dX, ray.Y + 12.0 * ray.dY, ray.Z + 12.0 * ray.dZ, &seen->x, &seen->y));
+  };
+
+  for (const std::string& moved : {std::string("B.jpg"), std::string("A.jpg")}) {
+    SCOPED_TRACE(moved);
+    PhotoEntry photo;
+    ASSERT_EQ(shell.state->store()->GetPhoto(moved == "A.jpg" ? 0 : 1, nullptr, &photo), 1);
+    photo.Z0 += 1.5;
+    photo.kappa += 3.0;
+    ASSERT_EQ(shell.state->store()->UpdatePhoto(moved, photo), 1);
+    shell.state->RedrawAllPhotos();
+    const auto* lines = shell.state->EpipolarLinesOn("B.jpg");
+    ASSERT_NE(lines, nullptr);
+    FractionalPixel seen;
+    seenOnRight(&seen);
+    EXPECT_LT(DistanceToPolyline(*lines, seen), 0.05);
+    EXPECT_GT(DistanceToPolyline(before, seen), 5.0);  // the old line is far off
+    before = *lines;
+  }
+}
+
 TEST(MainFrameStateRouting, RefreshManagementDialogThenReactivatesTheOthers) {
   ShellFixture shell;
   shell.OpenTool(ToolDialogKind::kMeasurement);
