@@ -205,7 +205,9 @@ class CircleStamps {
   static constexpr int kMargin = 3;
   static constexpr int kMaxRadius = 64;  // larger circles are rare: drawn one by one
 
-  static bool IsWhole(double value) { return value == static_cast<double>(static_cast<int>(value)); }
+  static bool IsWhole(double value) {
+    return value == static_cast<double>(static_cast<int>(value));
+  }
 
   QPainter* painter_;
   bool usable_ = false;
