@@ -7,19 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <optional>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace tavrix {
 namespace {
-
-// A table of recorded points is projected by up to kMaxProjectionThreads threads, each with at
-// least kPointsPerProjectionThread points.
-constexpr int kMaxProjectionThreads = 4;
-constexpr int kPointsPerProjectionThread = 100;
 
 constexpr char kDuplicateNameMessage[] = "写真名が重複しています！";
 constexpr char kTooManyPhotosMessage[] = "読み込み画像数が設定値を超過しました！";
@@ -436,43 +427,17 @@ int CData::ProjectRecordedPoints(const std::string& name) {
   const std::optional<PhotoProjection> projection = engine_->ProjectionOf(name);
   const RecordedTransform& t = recordedTransform_;
   const RecordedPoint& pivot = recordedPoints_[0];
-  const auto project = [&](int first, int last) {
-    for (int j = first; j < last; ++j) {
-      double x = recordedPoints_[j].X;
-      double y = recordedPoints_[j].Y;
-      double z = recordedPoints_[j].Z;
-      CPhotogrammetry::RotateOffset(
-          &x, &y, &z, t.rotateX, t.rotateY, t.rotateZ, pivot.X, pivot.Y, pivot.Z);
-      const double X = x * t.scaleX / 100.0 + pivot.X + t.shiftX;
-      const double Y = y * t.scaleY / 100.0 + pivot.Y + t.shiftY;
-      const double Z = z * t.scaleZ / 100.0 + pivot.Z + t.shiftZ;
-      PixelPair& pixel = photos_[slot].projected[j];
-      ProjectToPixelPair(projection, X, Y, Z, &pixel.imageX, &pixel.imageY);
-    }
-  };
-  // Every point is projected on its own (each thread keeps its own solver storage), so a large
-  // table is shared out between a few threads: a 座標管理 step projects every point on every
-  // photo. The pixels do not depend on how the table is split.
-  const int parts = recordedPointCount_ < kPointsPerProjectionThread
-                        ? 1
-                        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()),
-                                     1,
-                                     std::min(kMaxProjectionThreads,
-                                              recordedPointCount_ / kPointsPerProjectionThread));
-  std::vector<std::future<void>> others;
-  const int share = (recordedPointCount_ + parts - 1) / parts;
-  for (int part = 1; part < parts; ++part) {
-    const int first = part * share;
-    const int last = std::min(recordedPointCount_, first + share);
-    try {
-      others.push_back(std::async(std::launch::async, project, first, last));
-    } catch (const std::system_error&) {
-      project(first, last);  // no thread to be had: projected here
-    }
-  }
-  project(0, std::min(recordedPointCount_, share));
-  for (std::future<void>& other : others) {
-    other.get();
+  for (int j = 0; j < recordedPointCount_; ++j) {
+    double x = recordedPoints_[j].X;
+    double y = recordedPoints_[j].Y;
+    double z = recordedPoints_[j].Z;
+    CPhotogrammetry::RotateOffset(
+        &x, &y, &z, t.rotateX, t.rotateY, t.rotateZ, pivot.X, pivot.Y, pivot.Z);
+    const double X = x * t.scaleX / 100.0 + pivot.X + t.shiftX;
+    const double Y = y * t.scaleY / 100.0 + pivot.Y + t.shiftY;
+    const double Z = z * t.scaleZ / 100.0 + pivot.Z + t.shiftZ;
+    PixelPair& pixel = photos_[slot].projected[j];
+    ProjectToPixelPair(projection, X, Y, Z, &pixel.imageX, &pixel.imageY);
   }
   return 1;
 }

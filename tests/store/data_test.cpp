@@ -588,46 +588,6 @@ TEST(DataRecordedPoints, SettingOnlyTheLinksKeepsPointsAndProjections) {
   EXPECT_EQ(overlay->recordedPoints[1].linkCount, 0);
 }
 
-// A full table is projected in parts at once; every point must get the pixel it gets in a small
-// table with the same first point (the pivot of the transform), which is projected in one go.
-TEST(DataRecordedPoints, AFullTableProjectsEveryPointAsASmallTableDoes) {
-  StoreWithEngine fixture;
-  CData& store = *fixture.store;
-  PhotoEntry camera = NadirCamera();
-  camera.k1 = 1e-4;
-  camera.kappa = 12.0;
-  store.AddPhoto("a.jpg", camera);
-  auto points = std::make_unique<RecordedTable>();
-  for (int j = 0; j < StoreLimits::maxRecordedPoints; ++j) {
-    (*points)[static_cast<size_t>(j)] =
-        Recorded(-3.0 + 0.013 * j, 2.0 - 0.0091 * j, 0.001 * (j % 37));
-  }
-  RecordedTransform transform;
-  transform.rotateZ = 7.5;
-  transform.scaleX = 98.0;
-  transform.shiftY = 0.25;
-  ASSERT_EQ(
-      store.SetRecordedPoints("a.jpg", transform, StoreLimits::maxRecordedPoints, points->data()),
-      1);
-  auto full = std::make_unique<OverlayData>();
-  auto small = std::make_unique<OverlayData>();
-  std::string name = "a.jpg";
-  ASSERT_EQ(store.GetOverlayData(-1, &name, full.get()), 1);
-  ASSERT_EQ(full->recordedPointCount, StoreLimits::maxRecordedPoints);
-  int onPhoto = 0;
-  for (int j = 1; j < StoreLimits::maxRecordedPoints; ++j) {
-    const RecordedPoint pair[2] = {(*points)[0], (*points)[static_cast<size_t>(j)]};
-    ASSERT_EQ(store.SetRecordedPoints("a.jpg", transform, 2, pair), 1);
-    ASSERT_EQ(store.GetOverlayData(-1, &name, small.get()), 1);
-    const ProjectedRecordedPoint& expected = small->recordedPoints[1];
-    const ProjectedRecordedPoint& got = full->recordedPoints[static_cast<size_t>(j)];
-    ASSERT_EQ(got.imageX, expected.imageX) << "point " << j;
-    ASSERT_EQ(got.imageY, expected.imageY) << "point " << j;
-    onPhoto += got.imageX != kNoPixel ? 1 : 0;
-  }
-  EXPECT_GT(onPhoto, 400);  // the table lies on the photo: the pixels were really compared
-}
-
 TEST(DataRecordedPoints, ProjectionNeedsAnAttachedEngine) {
   RecordingMessagePort messages;
   auto store = std::make_unique<CData>(&messages);
