@@ -557,6 +557,56 @@ TEST(PhotoPainter, DenseOverlayPaintsTheSamePixelsAsItemByItem) {
   }
 }
 
+// Circles of thin pens are copied from one drawn circle; every radius, clipped at every edge,
+// under a whole and a fractional scroll and on both picture formats, they must give the pixels
+// of circles drawn one by one. Each circle has a pen of its own colour in turn, so a stamp kept
+// for another pen or radius shows.
+TEST(PhotoPainter, CopiedCirclesPaintTheSamePixelsAsDrawnOnes) {
+  EnsureApplication();
+  LineSettings lines;
+  lines.styles[LineSettings::Index(LineLayer::RecordedPoints, LineMedium::Screen)] = {1, 0x00ff00};
+  lines.styles[LineSettings::Index(LineLayer::Axes, LineMedium::Screen)] = {0, 0xff8000};
+  const std::map<OverlayPen, QPen> pens = {
+      {OverlayPen::kPick, QPen(QColor(255, 0, 0), 1)},
+      {OverlayPen::kRecorded, QPen(QColor(0, 255, 0), 1)},
+      {OverlayPen::kAxes, QPen(QColor(0, 128, 255), 0)},
+  };
+  std::vector<OverlayItem> items;
+  const OverlayPen kPens[] = {OverlayPen::kRecorded, OverlayPen::kPick, OverlayPen::kAxes};
+  int k = 0;
+  for (const int radius : {0, 1, 2, 5, 9, 30, 70}) {
+    for (const int x : {-radius - 2, -3, 0, 1, 47, 98, 99, 100 + radius}) {
+      for (const int y : {-radius - 1, 0, 33, 79, 80 + radius}) {
+        items.push_back({OverlayShape::kCircle, kPens[k++ % 3], x, y, radius, 0, ""});
+      }
+    }
+  }
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    QPointF shift;
+  };
+  const Case kCases[] = {{"WholeScroll", QImage::Format_RGB32, {-3, 2}},
+                         {"Transparent", QImage::Format_ARGB32_Premultiplied, {4, -1}},
+                         {"FractionalShift", QImage::Format_RGB32, {0.5, 0.25}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto paint = [&](bool itemByItem) {
+      QImage painted(100, 80, c.format);
+      painted.fill(c.format == QImage::Format_RGB32 ? QColor(30, 60, 90) : QColor(Qt::transparent));
+      QPainter painter(&painted);
+      painter.translate(c.shift);
+      if (itemByItem) {
+        PaintEachItem(&painter, items, pens);
+      } else {
+        PaintOverlay(&painter, items, lines, LineMedium::Screen);
+      }
+      return painted;
+    };
+    EXPECT_EQ(paint(false), paint(true));
+  }
+}
+
 TEST(ToolWindowPlacement, FirstBesideThePhotosThenWhereTheUserLeftIt) {
   EnsureApplication();
   QMainWindow main;

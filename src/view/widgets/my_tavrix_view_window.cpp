@@ -253,9 +253,10 @@ void CMyTavrixViewWindow::UpdateLayerCache(
       cache->zoom == state.zoom && cache->imageKey == imageKey && sameLines() && sameItems()) {
     return;
   }
-  if (!withPhoto && !sameItems()) {
+  if (!sameItems()) {
     // Items that changed since the last paint (the recorded points of a 座標管理 step) are
-    // painted directly; the picture is made once they stay as they are.
+    // painted directly, over the photo too: a picture that the next step replaces would only
+    // cost a copy of the whole view. It is made once they stay as they are.
     cache->items.assign(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
                         overlay_.begin() + static_cast<std::ptrdiff_t>(last));
     cache->valid = false;

@@ -5,6 +5,7 @@
 #include "view/widgets/photo_renderer.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -153,6 +154,68 @@ class LineBatch {
   size_t count_ = 0;
 };
 
+// Circles of one thin pen copied from one drawn circle. A pen up to one pixel wide on a raster
+// device without antialiasing draws a circle with integer steps from its bounding box, so the
+// circle at any integer place has the same pixels as the one drawn once and moved there; those
+// pixels are opaque and the rest of the stamp fully transparent, so copying it over changes
+// exactly the circle's pixels. Any other pen, device or transform draws every circle itself.
+class CircleStamps {
+ public:
+  explicit CircleStamps(QPainter* painter) : painter_(painter) {
+    const QTransform& transform = painter->transform();
+    usable_ = painter->paintEngine() != nullptr &&
+              painter->paintEngine()->type() == QPaintEngine::Raster &&
+              transform.type() <= QTransform::TxTranslate && IsWhole(transform.dx()) &&
+              IsWhole(transform.dy()) && !painter->testRenderHint(QPainter::Antialiasing) &&
+              painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+              painter->opacity() == 1.0;
+  }
+
+  // Draws the circle of `radius` around `centre` with the painter's pen.
+  void Draw(const QPoint& centre, int radius) {
+    const QPen& pen = painter_->pen();
+    if (!usable_ || pen.widthF() > 1.0 || pen.style() != Qt::SolidLine ||
+        pen.color().alpha() != 255 || radius < 0 || radius > kMaxRadius) {
+      painter_->drawEllipse(centre, radius, radius);
+      return;
+    }
+    if (stamp_.isNull() || radius != radius_ || pen != stampPen_) {
+      // The circle of the plain drawing spans [c - r, c + r] and its one-pixel stroke one pixel
+      // beyond; the margin leaves room for both.
+      const int side = 2 * (radius + kMargin) + 1;
+      stamp_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+      if (stamp_.isNull()) {
+        painter_->drawEllipse(centre, radius, radius);
+        return;
+      }
+      stamp_.fill(Qt::transparent);
+      QPainter stampPainter(&stamp_);
+      stampPainter.setPen(pen);
+      stampPainter.setBrush(Qt::NoBrush);
+      stampPainter.drawEllipse(QPoint(radius + kMargin, radius + kMargin), radius, radius);
+      stampPainter.end();
+      radius_ = radius;
+      stampPen_ = pen;
+    }
+    painter_->drawImage(QPoint(centre.x() - radius_ - kMargin, centre.y() - radius_ - kMargin),
+                        stamp_);
+  }
+
+ private:
+  static constexpr int kMargin = 3;
+  static constexpr int kMaxRadius = 64;  // larger circles are rare: drawn one by one
+
+  static bool IsWhole(double value) {
+    return value == static_cast<double>(static_cast<int>(value));
+  }
+
+  QPainter* painter_;
+  bool usable_ = false;
+  QImage stamp_;
+  QPen stampPen_;
+  int radius_ = -1;
+};
+
 }  // namespace
 
 const QStaticText& OverlayLabelCache::Label(const std::string& text) {
@@ -188,6 +251,7 @@ void PaintOverlay(QPainter* painter,
   painter->setPen(pen);
   ItemReach reach(*painter, visible, pen);
   LineBatch batch(painter);
+  CircleStamps circles(painter);
   for (const OverlayItem& item : overlay) {
     if (item.pen != current) {
       batch.Flush();
@@ -207,7 +271,7 @@ void PaintOverlay(QPainter* painter,
     batch.Flush();
     switch (item.shape) {
       case OverlayShape::kCircle:
-        painter->drawEllipse(QPoint(item.x1, item.y1), item.x2, item.x2);
+        circles.Draw(QPoint(item.x1, item.y1), item.x2);
         break;
       case OverlayShape::kLine:
         break;
