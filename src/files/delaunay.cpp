@@ -596,6 +596,17 @@ class Triangulator final {
     }
   }
 
+  // The in-sphere (in-circle) form of a simplex of finite corners `w`, in arithmetic T; *D gets
+  // its orientation determinant.
+  template <class T>
+  Form<T> SimplexForm(const std::array<int, N>& w, T* D) const {
+    if constexpr (N == 4) {
+      return SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], D);
+    } else {
+      return CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], D);
+    }
+  }
+
   // The orientation form of the finite corners of a simplex with one super corner.
   template <class T>
   Form<T> OrientationForm(const std::array<int, N>& finite) const {
@@ -623,19 +634,11 @@ class Triangulator final {
       t.kind = SphereKind::kFinite;
       t.origin = points_[w[0]];
       BoundedDouble D;
-      if constexpr (N == 4) {
-        t.form = SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &D);
-      } else {
-        t.form = CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &D);
-      }
+      t.form = SimplexForm(w, &D);
       t.orientation = CertainSign(D);
       if (t.orientation == 2) {
         ExactNumber exact;
-        if constexpr (N == 4) {
-          SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &exact);
-        } else {
-          CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &exact);
-        }
+        SimplexForm(w, &exact);
         t.orientation = exact.Sign();
       }
       return t;
@@ -715,12 +718,7 @@ class Triangulator final {
         // a double (cospherical points computed in floating point).
         if (t.longForm < 0) {
           BoundedLongDouble D;
-          if constexpr (N == 4) {
-            longForms_.push_back(
-                SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &D));
-          } else {
-            longForms_.push_back(CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &D));
-          }
+          longForms_.push_back(SimplexForm(w, &D));
           t.longForm = static_cast<int>(longForms_.size()) - 1;
         }
         sign = FilteredSign(longForms_[static_cast<std::size_t>(t.longForm)], t.origin, q);
@@ -730,12 +728,7 @@ class Triangulator final {
         // same simplex against many points.
         if (t.exactForm < 0) {
           ExactNumber D;
-          if constexpr (N == 4) {
-            exactForms_.push_back(
-                SphereForm(points_[w[0]], points_[w[1]], points_[w[2]], points_[w[3]], &D));
-          } else {
-            exactForms_.push_back(CircleForm(points_[w[0]], points_[w[1]], points_[w[2]], &D));
-          }
+          exactForms_.push_back(SimplexForm(w, &D));
           t.exactForm = static_cast<int>(exactForms_.size()) - 1;
         }
         sign =
