@@ -680,15 +680,16 @@ class HeadlessFrame {
   CMainFrameState state_;
 };
 
-// A positive, finite number of pixels and nothing after it but blanks.
-bool ParsePixelSigma(const std::string& text, double* sigma) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || !IsBlank(end) || !std::isfinite(value) || !(value > 0.0)) {
+// A command-line number that must be a positive size (a pixel sigma, a search radius): finite,
+// above 0, with nothing after it but blanks. False, leaving *value alone, otherwise.
+bool ParsePositiveNumber(const std::string& text, double* value) {
+  std::size_t consumed = 0;
+  const std::optional<double> parsed = ParseDouble(text, &consumed);
+  if (!parsed || !IsBlank(std::string_view(text).substr(consumed)) || !std::isfinite(*parsed) ||
+      !(*parsed > 0.0)) {
     return false;
   }
-  *sigma = value;
+  *value = *parsed;
   return true;
 }
 
@@ -712,7 +713,7 @@ int Measure(const std::vector<std::string>& args,
     return UsageError(err, missing + " needs a value");
   }
   double pixelSigma = kDefaultPixelSigma;
-  if (pixelSigmaText && !ParsePixelSigma(*pixelSigmaText, &pixelSigma)) {
+  if (pixelSigmaText && !ParsePositiveNumber(*pixelSigmaText, &pixelSigma)) {
     return UsageError(err, "--pixel-sigma needs a positive number of pixels");
   }
   const std::string mode = modeOption.value_or("point");
@@ -1281,14 +1282,8 @@ int Snap(const std::vector<std::string>& args,
     return UsageError(err, "snap needs the click as whole pixels X,Y");
   }
   double radius = kSnapWindowRadius;
-  if (radiusText) {
-    std::size_t consumed = 0;
-    const std::optional<double> value = ParseDouble(*radiusText, &consumed);
-    if (!value || !IsBlank(std::string_view(*radiusText).substr(consumed)) ||
-        !std::isfinite(*value) || !(*value > 0.0)) {
-      return UsageError(err, "--radius needs a number of pixels above 0");
-    }
-    radius = *value;
+  if (radiusText && !ParsePositiveNumber(*radiusText, &radius)) {
+    return UsageError(err, "--radius needs a number of pixels above 0");
   }
   LuminanceImage image;
   std::string error;
