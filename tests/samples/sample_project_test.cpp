@@ -11,6 +11,7 @@
 #include "files/shooting_info_file.h"
 #include "platform/qt/qt_image_port.h"
 #include "sample_scene.h"
+#include "sample_walk_through.h"
 #include "store/data.h"
 #include "support/recording_analysis_dialog_port.h"
 #include "support/recording_message_port.h"
@@ -31,9 +32,7 @@
 namespace tavrix {
 namespace {
 
-std::string SamplePath(const std::string& file) {
-  return std::string(TAVRIX_SAMPLES_DIR) + "/" + file;
-}
+using support::SamplePath;
 
 // Pixel position (with fractions, from the top-left corner) of ground point (X, Y, Z) seen from
 // `e` with the sample camera: the collinearity equations of a distortion-free camera with the
@@ -217,11 +216,7 @@ TEST(SampleProject, WalkThroughRecoversTheStationsAndTheKnownDistances) {
   auto engine = std::make_unique<CPhotogrammetry>(store.get(), &messages);
   store->AttachEngine(engine.get());
   QtImagePort images;
-  for (const SampleStation& station : SampleStations()) {
-    const LoadShootingInfoResult loaded = LoadShootingInfo(
-        SamplePath(std::string(station.name) + ".txt"), store.get(), &images, &messages);
-    ASSERT_EQ(loaded.status, LoadShootingInfoStatus::kRegistered);
-  }
+  ASSERT_TRUE(support::OpenSamplePhotos(store.get(), &images, &messages));
 
   // A pick on a target gives the pixel that contains its centre.
   auto pick = [](const SampleStation& station, int number, int* imageX, int* imageY) {
@@ -231,23 +226,10 @@ TEST(SampleProject, WalkThroughRecoversTheStationsAndTheKnownDistances) {
     *imageX = static_cast<int>(pixel.x);
     *imageY = static_cast<int>(pixel.y);
   };
-  for (const SampleStation& station : SampleStations()) {
-    std::string name = std::string(station.name) + ".txt";
-    int count = 0;
-    std::array<ControlPoint, StoreLimits::maxControlPoints> points{};
-    KindLists lists{};
-    ASSERT_EQ(store->GetControlPoints(-1, &name, &count, &points, &lists), 1);
-    KindList& passPoints = lists[KindIndex(ControlPointKind::PassPoint)];
-    for (const SampleTarget& target : SampleTargets()) {
-      if (target.preRegistered) continue;
-      ControlPoint& point = points[count];
-      point.number = target.number;
-      pick(station, target.number, &point.imageX, &point.imageY);
-      point.X = point.Y = point.Z = kOpenCoordinate;
-      passPoints.indices[passPoints.count++] = count++;
-    }
-    ASSERT_EQ(store->SetControlPoints(name, count, points.data(), lists), 1);
-  }
+  ASSERT_TRUE(support::RegisterSamplePassPoints(
+      store.get(), [&pick](int s, const SampleTarget& target, int* imageX, int* imageY) {
+        pick(SampleStations()[static_cast<std::size_t>(s)], target.number, imageX, imageY);
+      }));
 
   support::RecordingAnalysisDialogPort dialogs;
   dialogs.resultAnswers = {1};  // 登録

@@ -10,6 +10,7 @@
 #include "files/shooting_info_file.h"
 #include "platform/qt/qt_image_port.h"
 #include "sample_scene.h"
+#include "sample_walk_through.h"
 #include "store/data.h"
 #include "support/recording_analysis_dialog_port.h"
 #include "support/recording_message_port.h"
@@ -34,9 +35,7 @@ constexpr double kZoom = 0.4;
 // Positions are taken on an image this many times finer than the photo.
 constexpr int kFine = 1024;
 
-std::string SamplePath(const std::string& file) {
-  return std::string(TAVRIX_SAMPLES_DIR) + "/" + file;
-}
+using support::SamplePath;
 
 // The true image position of a target's centre (pixel (i, j) covers i <= x < i + 1).
 void TruePosition(const SampleStation& station, const SampleTarget& target, double* x, double* y) {
@@ -123,36 +122,15 @@ struct WalkThroughOutcome {
 
 // The walk-through by the program's own operations, each target picked on each photo by
 // `pick`: pass points registered, 解析 with 登録, then the two distances measured.
-WalkThroughOutcome RunWalkThrough(
-    const std::function<void(int, const SampleTarget&, int*, int*)>& pick) {
+WalkThroughOutcome RunWalkThrough(const support::SamplePick& pick) {
   WalkThroughOutcome outcome;
   support::RecordingMessagePort messages;
   auto store = std::make_unique<CData>(&messages);
   auto engine = std::make_unique<CPhotogrammetry>(store.get(), &messages);
   store->AttachEngine(engine.get());
   QtImagePort images;
-  for (const SampleStation& station : SampleStations()) {
-    const LoadShootingInfoResult loaded = LoadShootingInfo(
-        SamplePath(std::string(station.name) + ".txt"), store.get(), &images, &messages);
-    EXPECT_EQ(loaded.status, LoadShootingInfoStatus::kRegistered);
-  }
-  for (int s = 0; s < kSampleStationCount; ++s) {
-    std::string name = std::string(SampleStations()[static_cast<std::size_t>(s)].name) + ".txt";
-    int count = 0;
-    std::array<ControlPoint, StoreLimits::maxControlPoints> points{};
-    KindLists lists{};
-    EXPECT_EQ(store->GetControlPoints(-1, &name, &count, &points, &lists), 1);
-    KindList& passPoints = lists[KindIndex(ControlPointKind::PassPoint)];
-    for (const SampleTarget& target : SampleTargets()) {
-      if (target.preRegistered) continue;
-      ControlPoint& point = points[static_cast<std::size_t>(count)];
-      point.number = target.number;
-      pick(s, target, &point.imageX, &point.imageY);
-      point.X = point.Y = point.Z = kOpenCoordinate;
-      passPoints.indices[static_cast<std::size_t>(passPoints.count++)] = count++;
-    }
-    EXPECT_EQ(store->SetControlPoints(name, count, points.data(), lists), 1);
-  }
+  EXPECT_TRUE(support::OpenSamplePhotos(store.get(), &images, &messages));
+  EXPECT_TRUE(support::RegisterSamplePassPoints(store.get(), pick));
   support::RecordingAnalysisDialogPort dialogs;
   dialogs.resultAnswers = {1};  // 登録
   OrientationContext context;
