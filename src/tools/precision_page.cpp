@@ -135,8 +135,8 @@ std::string PrecisionPageText(const OrientationPrecision& precision) {
       });
   if (calibrated && precision.status == PrecisionStatus::kComputed) {
     text +=
-        "\r\n※標準偏差は、Step_1～Step_4 が解いた順に画像の計測誤差を伝播したものです。"
-        "観測で決まりにくい要素は初期値からあまり動かないため標準偏差も小さく、"
+        "\r\n※標準偏差は、Step_1～Step_4 が解いた順に画像の計測誤差を伝播したものです。\r\n"
+        "　観測で決まりにくい要素は初期値からあまり動かないため標準偏差も小さく、"
         "初期値の誤差は含みません。\r\n";
   }
   if (!precision.correlations.empty()) {
