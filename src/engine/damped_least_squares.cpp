@@ -734,6 +734,7 @@ DampedLeastSquaresSummary SolveDampedLeastSquares(int N,
       for (int j = 0; j < N; ++j) {
         trial[j] = current[j] - w->delta[j];
       }
+      iteration.trialLambda = lambda;
       F.Evaluate(trial, w->f.data());
       summary.evaluations += 1;
       const double trialS = SumOfSquares(w->f.data(), M);
@@ -745,10 +746,12 @@ DampedLeastSquaresSummary SolveDampedLeastSquares(int N,
         if (!increased) {
           std::memcpy(current, trial, sizeof(double) * N);
           S = trialS;
+          iteration.taken = true;
         }
         return finish(DampedLeastSquaresOutcome::kConverged, nullptr);
       }
       if (!increased) {
+        iteration.taken = true;
         central = step < kCentralSwitchFactor * tol;
         std::memcpy(current, trial, sizeof(double) * N);
         S = trialS;

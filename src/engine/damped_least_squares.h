@@ -13,10 +13,12 @@ class WorkerThread;
 
 // What one iteration (one Jacobian) did; recorded only when a trace is asked for.
 struct DampedLeastSquaresIteration {
-  bool central = false;    // the Jacobian used central differences
-  double lambda = 0.0;     // damping of the Householder solve of this iteration
-  int rejectedTrials = 0;  // trials that raised the sum of squares
-  int evaluations = 0;     // evaluation count when the iteration ended
+  bool central = false;      // the Jacobian used central differences
+  double lambda = 0.0;       // damping of the Householder solve of this iteration
+  int rejectedTrials = 0;    // trials that raised the sum of squares
+  int evaluations = 0;       // evaluation count when the iteration ended
+  double trialLambda = 0.0;  // damping of the iteration's last trial
+  bool taken = false;        // its last trial became the current x
 };
 
 // Step sizes and tolerance of the damped least-squares iteration. Relative orientation passes

@@ -131,83 +131,141 @@ class FactoredInverse {
   std::vector<double> t_;
 };
 
-// The cofactor matrix (N x N, row-major) of a run that solved unknowns 0..n1-1 together and
-// then n1..N-1 with those fixed, from the upper triangle of the whole normal matrix. False when
-// a stage's normal matrix is singular.
-bool TwoStageCofactor(int N, int n1, const std::vector<double>& normal, std::vector<double>* Q) {
-  const std::size_t n = static_cast<std::size_t>(N);
-  const std::size_t a = static_cast<std::size_t>(n1);
-  const std::size_t b = n - a;
-  auto entry = [&](std::size_t i, std::size_t j) {
-    return i <= j ? normal[i * n + j] : normal[j * n + i];
-  };
-  // The inverse of a stage's normal matrix (rows and columns from..from+size-1), dense.
-  auto stageInverse = [&](std::size_t from, std::size_t size, std::vector<double>* inverse) {
-    std::vector<double> block(size * size);
-    for (std::size_t i = 0; i < size; ++i) {
-      for (std::size_t j = 0; j < size; ++j) {
-        block[i * size + j] = entry(from + i, from + j);
+// Solves A z = b in place for a symmetric positive definite n x n matrix A (row-major, both
+// triangles, overwritten by its Cholesky factor) and `columns` right-hand sides b (n x columns,
+// row-major). False when A is not positive definite.
+bool CholeskySolve(std::size_t n, std::vector<double>* A, std::size_t columns, double* b) {
+  std::vector<double>& L = *A;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      double s = L[i * n + j];
+      for (std::size_t k = 0; k < j; ++k) {
+        s -= L[i * n + k] * L[j * n + k];
+      }
+      if (j == i) {
+        if (!(s > 0.0)) {
+          return false;
+        }
+        L[i * n + i] = std::sqrt(s);
+      } else {
+        L[i * n + j] = s / L[j * n + j];
       }
     }
-    FactoredInverse factored;
-    if (!factored.Factor(static_cast<int>(size), block)) {
+  }
+  for (std::size_t c = 0; c < columns; ++c) {
+    for (std::size_t i = 0; i < n; ++i) {
+      double s = b[i * columns + c];
+      for (std::size_t k = 0; k < i; ++k) {
+        s -= L[i * n + k] * b[k * columns + c];
+      }
+      b[i * columns + c] = s / L[i * n + i];
+    }
+    for (std::size_t i = n; i-- > 0;) {
+      double s = b[i * columns + c];
+      for (std::size_t k = i + 1; k < n; ++k) {
+        s -= L[k * n + i] * b[k * columns + c];
+      }
+      b[i * columns + c] = s / L[i * n + i];
+    }
+  }
+  return true;
+}
+
+// The cofactor matrix X J'WJ X' (N x N, row-major, per pixel^2) of a run that took the steps of
+// `sequence`, from the Jacobian J (M x N, row-major, pixels) and the pixels per solver unit of
+// each residual. False when a step's matrix is not positive definite or a block names an unknown
+// out of range.
+bool SequenceCofactor(int N,
+                      int M,
+                      const std::vector<double>& J,
+                      const double* pixelsPerUnit,
+                      const DampedStepSequence& sequence,
+                      std::vector<double>* Q) {
+  const std::size_t n = static_cast<std::size_t>(N);
+  for (const std::vector<int>& block : sequence.blocks) {
+    for (const int index : block) {
+      if (index < 0 || index >= N) {
+        return false;
+      }
+    }
+  }
+  // The normal matrix in solver units and the one of the errors' weights.
+  std::vector<double> normal(n * n, 0.0);
+  std::vector<double> weighted(n * n, 0.0);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(M); ++k) {
+    const double* row = &J[k * n];
+    const double p2 = pixelsPerUnit[k] * pixelsPerUnit[k];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (row[i] == 0.0) {
+        continue;
+      }
+      for (std::size_t j = 0; j < n; ++j) {
+        normal[i * n + j] += row[i] * row[j] / p2;
+        weighted[i * n + j] += row[i] * row[j] / (p2 * p2);
+      }
+    }
+  }
+  std::vector<double> X(n * n, 0.0);
+  std::vector<double> A;
+  std::vector<double> rhs;
+  for (const DampedStepSequence::Step& step : sequence.steps) {
+    if (step.block < 0 || static_cast<std::size_t>(step.block) >= sequence.blocks.size()) {
       return false;
     }
-    inverse->assign(size * size, 0.0);
+    const std::vector<int>& block = sequence.blocks[static_cast<std::size_t>(step.block)];
+    const std::size_t size = block.size();
+    A.assign(size * size, 0.0);
+    rhs.assign(size * n, 0.0);
     for (std::size_t i = 0; i < size; ++i) {
+      const std::size_t si = static_cast<std::size_t>(block[i]);
       for (std::size_t j = 0; j < size; ++j) {
-        (*inverse)[i * size + j] = factored.Entry(i, j);
+        A[i * size + j] = normal[si * n + static_cast<std::size_t>(block[j])];
+      }
+      A[i * size + i] += step.lambda * step.lambda;
+      double* row = &rhs[i * n];
+      row[si] = -1.0;
+      for (std::size_t k = 0; k < n; ++k) {
+        const double coupling = normal[si * n + k];
+        if (coupling == 0.0) {
+          continue;
+        }
+        const double* Xk = &X[k * n];
+        for (std::size_t c = 0; c < n; ++c) {
+          row[c] += coupling * Xk[c];
+        }
       }
     }
-    return true;
-  };
-  std::vector<double> QA;
-  std::vector<double> G;
-  if (!stageInverse(0, a, &QA) || !stageInverse(a, b, &G)) {
-    return false;
-  }
-  // B'(I - H)B = B'B - C' QA C with C = A'B.
-  std::vector<double> QAC(a * b, 0.0);
-  for (std::size_t i = 0; i < a; ++i) {
-    for (std::size_t j = 0; j < b; ++j) {
-      double s = 0.0;
-      for (std::size_t k = 0; k < a; ++k) {
-        s += QA[i * a + k] * entry(k, a + j);
+    if (!CholeskySolve(size, &A, n, rhs.data())) {
+      return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      double* Xi = &X[static_cast<std::size_t>(block[i]) * n];
+      for (std::size_t c = 0; c < n; ++c) {
+        Xi[c] -= rhs[i * n + c];
       }
-      QAC[i * b + j] = s;
     }
   }
-  std::vector<double> middle(b * b);
-  for (std::size_t i = 0; i < b; ++i) {
-    for (std::size_t j = 0; j < b; ++j) {
-      double s = entry(a + i, a + j);
-      for (std::size_t k = 0; k < a; ++k) {
-        s -= entry(k, a + i) * QAC[k * b + j];
+  // Q = X W X'.
+  std::vector<double> XW(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const double Xik = X[i * n + k];
+      if (Xik == 0.0) {
+        continue;
       }
-      middle[i * b + j] = s;
-    }
-  }
-  std::vector<double> GM(b * b, 0.0);
-  for (std::size_t i = 0; i < b; ++i) {
-    for (std::size_t j = 0; j < b; ++j) {
-      for (std::size_t k = 0; k < b; ++k) {
-        GM[i * b + j] += G[i * b + k] * middle[k * b + j];
+      for (std::size_t j = 0; j < n; ++j) {
+        XW[i * n + j] += Xik * weighted[k * n + j];
       }
     }
   }
   Q->assign(n * n, 0.0);
-  for (std::size_t i = 0; i < a; ++i) {
-    for (std::size_t j = 0; j < a; ++j) {
-      (*Q)[i * n + j] = QA[i * a + j];
-    }
-  }
-  for (std::size_t i = 0; i < b; ++i) {
-    for (std::size_t j = 0; j < b; ++j) {
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
       double s = 0.0;
-      for (std::size_t k = 0; k < b; ++k) {
-        s += GM[i * b + k] * G[k * b + j];
+      for (std::size_t k = 0; k < n; ++k) {
+        s += XW[i * n + k] * X[j * n + k];
       }
-      (*Q)[(a + i) * n + a + j] = s;
+      (*Q)[i * n + j] = s;
     }
   }
   return true;
@@ -265,7 +323,7 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
                                          const double* x,
                                          const double* pixelsPerUnit,
                                          const std::vector<PrecisionUnknown>& unknowns,
-                                         int jointUnknowns) {
+                                         const DampedStepSequence* sequence) {
   OrientationPrecision result;
   result.observations = M;
   result.unknowns = N;
@@ -362,42 +420,26 @@ OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
     }
   }
 
-  if (jointUnknowns >= 0 && jointUnknowns < N) {
-    std::vector<double> Q;
-    if (!TwoStageCofactor(N, jointUnknowns, normal, &Q)) {
-      result.status = PrecisionStatus::kSingular;
-      return result;
-    }
-    result.status = PrecisionStatus::kComputed;
-    for (std::size_t j = 0; j < n; ++j) {
-      PrecisionEntry& entry = result.entries[j];
-      entry.sigma =
-          result.sigma0 * std::sqrt(std::max(0.0, Q[j * n + j])) * std::fabs(entry.unknown.scale);
-    }
-    AddCorrelations(
-        unknowns,
-        N,
-        [&](int j, int k) {
-          const std::size_t sj = static_cast<std::size_t>(j);
-          const std::size_t sk = static_cast<std::size_t>(k);
-          return Q[sj * n + sk] / std::sqrt(Q[sj * n + sj] * Q[sk * n + sk]);
-        },
-        &result);
-    return result;
-  }
-
   FactoredInverse factored;
   if (!factored.Factor(N, normal)) {
     result.status = PrecisionStatus::kSingular;
     return result;
   }
-  result.status = PrecisionStatus::kComputed;
   std::vector<double> diagonal(n);
   for (std::size_t j = 0; j < n; ++j) {
     diagonal[j] = factored.Scaled(j, j);
+  }
+  std::vector<double> Q;
+  if (sequence != nullptr && !SequenceCofactor(N, M, J, pixelsPerUnit, *sequence, &Q)) {
+    result.status = PrecisionStatus::kSingular;
+    return result;
+  }
+  result.status = PrecisionStatus::kComputed;
+  for (std::size_t j = 0; j < n; ++j) {
     PrecisionEntry& entry = result.entries[j];
-    entry.sigma =
-        result.sigma0 * std::sqrt(diagonal[j]) / factored.Scale(j) * std::fabs(entry.unknown.scale);
+    const double deviation = sequence != nullptr ? std::sqrt(std::max(0.0, Q[j * n + j]))
+                                                 : std::sqrt(diagonal[j]) / factored.Scale(j);
+    entry.sigma = result.sigma0 * deviation * std::fabs(entry.unknown.scale);
   }
   AddCorrelations(
       unknowns,

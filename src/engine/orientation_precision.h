@@ -78,23 +78,39 @@ struct OrientationPrecision {
   std::vector<PrecisionCorrelation> correlations;
 };
 
+// The steps of a run that solved its unknowns block by block, each block by the damped
+// iteration with the other unknowns held at their current values: every step the iteration
+// took, in order, as x_S -= (J_S'J_S + lambda^2 I)^-1 J_S' r with J and r in the units the
+// solver saw (pixels divided by pixelsPerUnit). A block lists indices into the unknowns.
+struct DampedStepSequence {
+  struct Step {
+    int block = 0;
+    double lambda = 0.0;
+  };
+  std::vector<std::vector<int>> blocks;
+  std::vector<Step> steps;
+};
+
 // The precision of an adjustment of N unknowns x (its solution) over the M residuals of F,
 // residual k times pixelsPerUnit[k] in pixels. unknowns[j] describes x[j]. The Jacobian is formed
 // by central differences (by the residuals that depend on an unknown when F lists them).
-// Correlations are checked between the kInterior unknowns of one photo.
+// Correlations are checked between the kInterior unknowns of one photo, on the inverse of the
+// whole normal matrix: how well the observations separate them.
 //
-// With `jointUnknowns` below N the run solved x[0..jointUnknowns-1] together first and then the
-// rest with those held fixed (the flatness terms after the calibration loop): the covariance of
-// each stage is then that of its own estimate, the second stage's from the residuals the first
-// left, sigma^2 G B'(I - H)B G with G = (B'B)^-1 and H the first stage's hat matrix; the two
-// stages are uncorrelated. Such a split is meant for small N.
+// With `sequence` the run did not solve all unknowns together but by those steps. Its result then
+// moves with the errors e of the observations as those steps move it, to first order about the
+// solution: x - x* = X J'e, where each step sets X_S -= (N_SS + lambda^2 I)^-1 (N_S X - E_S),
+// N = J'J, starting from X = 0 (the start values do not depend on e). The covariance is
+// sigma0^2 X J'WJ X' with W the weights of pixel errors of sigma0. Steps that have converged
+// give sigma0^2 (J'J)^-1 again; a calibration that moved little along the directions the
+// observations hardly fix scatters less, and its sigma say so. Meant for small N.
 OrientationPrecision AdjustmentPrecision(ResidualFunction& F,
                                          int N,
                                          int M,
                                          const double* x,
                                          const double* pixelsPerUnit,
                                          const std::vector<PrecisionUnknown>& unknowns,
-                                         int jointUnknowns = -1);
+                                         const DampedStepSequence* sequence = nullptr);
 
 // Labels of the camera parameters X0 ... kappa and of the fourteen interior terms, as the CSV
 // names them, the interior ones in the order f, x0, y0, k1, k2, k3, kp1, kp2, p1 ... p6.

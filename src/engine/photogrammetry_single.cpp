@@ -107,15 +107,36 @@ class StepResiduals final : public ResidualFunction {
   const Step& step_;
 };
 
+// The steps a calibration took, for its precision: the blocks are the unknowns of Step_1 to
+// Step_4 among the twenty of the precision (X0..kappa, f, x0, y0, k1..kp2, p1..p6).
+struct StepRecorder {
+  StepRecorder() {
+    sequence.blocks = {{0, 1, 2, 3, 4, 5},
+                       {0, 1, 2, 3, 4, 5, 7, 8, 6},
+                       {9, 10, 11, 12, 13},
+                       {14, 15, 16, 17, 18, 19}};
+  }
+  DampedStepSequence sequence;
+  std::vector<DampedLeastSquaresIteration> trace;  // of the last step, reused
+};
+
 // Runs `step` from the model's current values and writes its final unknowns into the model. With
 // `text` the step appends its solution block (or failure line) there, the camera position in the
-// true coordinates of `frame`; without it writes nothing.
+// true coordinates of `frame`; without it writes nothing. With `recorder` the iterations the step
+// took are appended to its sequence as block `block`.
 void RunStep(const Step& step,
              const Observations& observations,
              const ReducedFrame& frame,
              ModelParameters* model,
              std::string* text,
-             DampedLeastSquaresWorkspace* workspace) {
+             DampedLeastSquaresWorkspace* workspace,
+             StepRecorder* recorder = nullptr,
+             int block = 0) {
+  DampedLeastSquaresOptions options;
+  if (recorder != nullptr) {
+    recorder->trace.clear();
+    options.trace = &recorder->trace;
+  }
   double unknowns[kMaxStepUnknowns];
   for (int j = 0; j < step.count; ++j) {
     unknowns[j] = (*model)[step.first + j];
@@ -130,12 +151,19 @@ void RunStep(const Step& step,
     }
     const DampedLeastSquaresReport report{
         text, std::string(kSolutionHeader) + step.name, step.labels, step.degreeFlags, offsets};
-    SolveDampedLeastSquares(step.count, M, unknowns, F, &report, {}, workspace);
+    SolveDampedLeastSquares(step.count, M, unknowns, F, &report, options, workspace);
   } else {
-    SolveDampedLeastSquares(step.count, M, unknowns, F, nullptr, {}, workspace);
+    SolveDampedLeastSquares(step.count, M, unknowns, F, nullptr, options, workspace);
   }
   for (int j = 0; j < step.count; ++j) {
     (*model)[step.first + j] = unknowns[j];
+  }
+  if (recorder != nullptr) {
+    for (const DampedLeastSquaresIteration& iteration : recorder->trace) {
+      if (iteration.taken) {
+        recorder->sequence.steps.push_back({block, iteration.trialLambda});
+      }
+    }
   }
 }
 
@@ -168,12 +196,14 @@ class SolvedResiduals final : public ResidualFunction {
 };
 
 // The precision of the solved `model` (reduced frame `frame`) of photo `photo`: its exterior
-// orientation and, with `calibrated`, its fourteen interior terms.
+// orientation and, with the steps of a calibration (null for none), its fourteen interior terms
+// as those steps solved them.
 OrientationPrecision SinglePhotoPrecision(const WorkingPhoto& photo,
                                           const Observations& observations,
                                           const ReducedFrame& frame,
                                           const ModelParameters& model,
-                                          bool calibrated) {
+                                          const DampedStepSequence* calibration) {
+  const bool calibrated = calibration != nullptr;
   std::vector<int> indices;
   std::vector<PrecisionUnknown> unknowns;
   for (int k = 0; k < 6; ++k) {
@@ -211,10 +241,9 @@ OrientationPrecision SinglePhotoPrecision(const WorkingPhoto& photo,
     pixels[static_cast<std::size_t>(i)] = v.imageWidth / v.cw;
     pixels[static_cast<std::size_t>(observations.n + i)] = v.imageHeight / v.ch;
   }
-  // The calibration solves the flatness terms p1..p6 (the last six) after the others.
   SolvedResiduals F(observations, model, indices);
   const int N = static_cast<int>(x.size());
-  return AdjustmentPrecision(F, N, M, x.data(), pixels.data(), unknowns, calibrated ? N - 6 : N);
+  return AdjustmentPrecision(F, N, M, x.data(), pixels.data(), unknowns, calibration);
 }
 
 // The observations of `photo` and the reduced frame around their ground coordinates, in which
@@ -245,20 +274,22 @@ void ReadObservations(const WorkingPhoto& photo, Observations* observations, Red
 //
 // The passes run without report text, so a pass costs two solves and nothing else (the work
 // storage is reused). The last pass is then run once more from its own start values with the
-// text: the iteration is deterministic, so its blocks are exactly those of the last pass.
+// text: the iteration is deterministic, so its blocks are exactly those of the last pass. The
+// passes' steps go to `recorder`.
 void CalibrationLoop(const Observations& observations,
                      const ReducedFrame& frame,
                      ModelParameters* model,
                      std::string* report,
-                     DampedLeastSquaresWorkspace* workspace) {
+                     DampedLeastSquaresWorkspace* workspace,
+                     StepRecorder* recorder) {
   constexpr int kDistortionCount = 5;  // k1, k2, k3, kp1, kp2
   int passes = 0;
   ModelParameters passStart = *model;
   double change[kDistortionCount] = {};
   for (;;) {
     passStart = *model;
-    RunStep(kStep2, observations, frame, model, nullptr, workspace);
-    RunStep(kStep3, observations, frame, model, nullptr, workspace);
+    RunStep(kStep2, observations, frame, model, nullptr, workspace, recorder, 1);
+    RunStep(kStep3, observations, frame, model, nullptr, workspace, recorder, 2);
     bool settled = true;
     for (int c = 0; c < kDistortionCount; ++c) {
       change[c] = std::fabs(passStart[kModelK1 + c] - (*model)[kModelK1 + c]);
@@ -310,13 +341,18 @@ std::optional<OrientationResult> CPhotogrammetry::SinglePhotoOrientation(
   // allocates.
   DampedLeastSquaresWorkspace workspace;
   workspace.Reserve(2 * observations.n, kMaxStepUnknowns);
-  RunStep(kStep1, observations, frame, &model, &analysisReport, &workspace);
-  if (internalOrientation) {
-    CalibrationLoop(observations, frame, &model, &analysisReport, &workspace);
-    RunStep(kStep4, observations, frame, &model, &analysisReport, &workspace);
-  }
   OrientationResult result;
-  result.precision = SinglePhotoPrecision(photo, observations, frame, model, internalOrientation);
+  if (internalOrientation) {
+    // The calibration's precision follows the steps it took.
+    StepRecorder recorder;
+    RunStep(kStep1, observations, frame, &model, &analysisReport, &workspace, &recorder, 0);
+    CalibrationLoop(observations, frame, &model, &analysisReport, &workspace, &recorder);
+    RunStep(kStep4, observations, frame, &model, &analysisReport, &workspace, &recorder, 3);
+    result.precision = SinglePhotoPrecision(photo, observations, frame, model, &recorder.sequence);
+  } else {
+    RunStep(kStep1, observations, frame, &model, &analysisReport, &workspace);
+    result.precision = SinglePhotoPrecision(photo, observations, frame, model, nullptr);
+  }
   frame.RestoreCamera(&model);
 
   result.report = analysisReport;

@@ -134,8 +134,10 @@ std::string PrecisionPageText(const OrientationPrecision& precision) {
         return e.unknown.kind == PrecisionKind::kInterior;
       });
   if (calibrated && precision.status == PrecisionStatus::kComputed) {
-    text += "\r\n※内部標定要素と外部標定要素の標準偏差は、それらを同時に解いた最小二乗解のもの"
-            "です（平面度歪み係数はその後に解いたもの）。\r\n";
+    text +=
+        "\r\n※標準偏差は、Step_1～Step_4 が解いた順に画像の計測誤差を伝播したものです。\r\n"
+        "　観測で決まりにくい要素は初期値からあまり動かないため標準偏差も小さく、"
+        "初期値の誤差は含みません。\r\n";
   }
   if (!precision.correlations.empty()) {
     text += "\r\n";

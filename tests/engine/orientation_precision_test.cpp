@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavrix {
@@ -84,14 +87,15 @@ class Agreement {
       const double value = precision.entries[j].value;
       sums_[j].value += value;
       sums_[j].square += value * value;
-      sums_[j].sigma += precision.entries[j].sigma;
+      sums_[j].sigma += precision.entries[j].sigma * precision.entries[j].sigma;
     }
     sigma0_ += precision.sigma0;
     ++runs_;
   }
 
   // Every unknown whose kind is among `kinds` has an empirical standard deviation within 20 %
-  // of the reported one; the mean sigma0 is the pick precision within 10 %.
+  // of the reported one (the root mean square over the runs, as the sigma of a run may vary
+  // from run to run); the mean sigma0 is the pick precision within 10 %.
   void Check(std::initializer_list<PrecisionKind> kinds) const {
     ASSERT_GT(runs_, 1);
     EXPECT_NEAR(sigma0_ / runs_ / kPickSigma, 1.0, 0.10);
@@ -104,7 +108,7 @@ class Agreement {
       const double mean = sums_[j].value / runs_;
       const double variance = (sums_[j].square - runs_ * mean * mean) / (runs_ - 1);
       const double empirical = std::sqrt(std::max(0.0, variance));
-      const double reported = sums_[j].sigma / runs_;
+      const double reported = std::sqrt(sums_[j].sigma / runs_);
       EXPECT_NEAR(empirical / reported, 1.0, 0.20)
           << u.name << " " << u.parameter << ": spread " << empirical << ", sigma " << reported;
       ++checked;
@@ -116,7 +120,7 @@ class Agreement {
   struct Sums {
     double value = 0.0;
     double square = 0.0;
-    double sigma = 0.0;
+    double sigma = 0.0;  // of the squares
   };
   std::vector<Sums> sums_;
   OrientationPrecision first_;
@@ -214,11 +218,122 @@ TEST(AdjustmentPrecision, NoRedundancyAndRankDeficiencyGiveNoSigma) {
   }
 }
 
+// Residuals A x - b of a fixed 8 x 3 matrix, in units of half a pixel.
+class PlaneResiduals final : public ResidualFunction {
+ public:
+  explicit PlaneResiduals(std::array<double, 8> b) : b_(b) {}
+  static double A(std::size_t k, std::size_t j) {
+    // Column 2 leans on column 0, so that the blocks couple.
+    const double t = static_cast<double>(k);
+    return std::cos((1.3 + 0.7 * static_cast<double>(j)) * t + 0.4) +
+           (j == 2 ? 0.9 * std::cos(1.3 * t + 0.4) : 0.0);
+  }
+  void Evaluate(const double* x, double* residuals) override {
+    for (std::size_t k = 0; k < 8; ++k) {
+      residuals[k] = A(k, 0) * x[0] + A(k, 1) * x[1] + A(k, 2) * x[2] - b_[k];
+    }
+  }
+
+ private:
+  std::array<double, 8> b_;
+};
+
+// The damped steps of `sequence` on PlaneResiduals(b) from x = 0, as a solver takes them:
+// x_S -= (J_S'J_S + lambda^2 I)^-1 J_S' r, by Cramer's rule on blocks of one or two unknowns.
+std::array<double, 3> TakeSteps(const DampedStepSequence& sequence,
+                                const std::array<double, 8>& b) {
+  std::array<double, 3> x = {0.0, 0.0, 0.0};
+  PlaneResiduals F(b);
+  for (const DampedStepSequence::Step& step : sequence.steps) {
+    const std::vector<int>& block = sequence.blocks[static_cast<std::size_t>(step.block)];
+    double r[8];
+    F.Evaluate(x.data(), r);
+    double n[2][2] = {};
+    double g[2] = {};
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      for (std::size_t k = 0; k < 8; ++k) {
+        g[i] += PlaneResiduals::A(k, static_cast<std::size_t>(block[i])) * r[k];
+        for (std::size_t j = 0; j < block.size(); ++j) {
+          n[i][j] += PlaneResiduals::A(k, static_cast<std::size_t>(block[i])) *
+                     PlaneResiduals::A(k, static_cast<std::size_t>(block[j]));
+        }
+      }
+      n[i][i] += step.lambda * step.lambda;
+    }
+    if (block.size() == 1) {
+      x[static_cast<std::size_t>(block[0])] -= g[0] / n[0][0];
+    } else {
+      const double det = n[0][0] * n[1][1] - n[0][1] * n[1][0];
+      x[static_cast<std::size_t>(block[0])] -= (n[1][1] * g[0] - n[0][1] * g[1]) / det;
+      x[static_cast<std::size_t>(block[1])] -= (n[0][0] * g[1] - n[1][0] * g[0]) / det;
+    }
+  }
+  return x;
+}
+
+TEST(AdjustmentPrecision, StepsTakenBlockByBlockPropagateTheErrors) {
+  const std::array<double, 8> b = {0.3, -1.2, 0.8, 2.0, -0.4, 0.1, 1.5, -0.9};
+  PrecisionUnknown u;
+  u.kind = PrecisionKind::kInterior;
+  u.name = "plane";
+  const std::vector<PrecisionUnknown> unknowns(3, u);
+  const double pixels[8] = {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
+  DampedStepSequence sequence;
+  sequence.blocks = {{0, 1}, {2}};
+  // A few damped passes: the result's sensitivity to b, by differences of the procedure itself
+  // (exact, as it is linear in b), gives the covariance the routine must report.
+  for (const double lambda : {0.8, 0.4, 0.2, 0.1, 0.05}) {
+    sequence.steps.push_back({0, lambda});
+    sequence.steps.push_back({1, lambda});
+  }
+  const std::array<double, 3> x = TakeSteps(sequence, b);
+  double D[3][8];
+  for (std::size_t k = 0; k < 8; ++k) {
+    std::array<double, 8> moved = b;
+    moved[k] += 1.0;
+    const std::array<double, 3> y = TakeSteps(sequence, moved);
+    for (std::size_t j = 0; j < 3; ++j) {
+      D[j][k] = y[j] - x[j];
+    }
+  }
+  PlaneResiduals F(b);
+  const OrientationPrecision p =
+      AdjustmentPrecision(F, 3, 8, x.data(), pixels, unknowns, &sequence);
+  ASSERT_EQ(p.status, PrecisionStatus::kComputed);
+  for (std::size_t j = 0; j < 3; ++j) {
+    double s = 0.0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      s += D[j][k] * D[j][k];
+    }
+    // b moves by one solver unit, two pixels: a pixel error of sigma0 moves it by sigma0 / 2.
+    EXPECT_NEAR(p.entries[j].sigma, p.sigma0 / 2.0 * std::sqrt(s), 1e-6 * p.entries[j].sigma);
+  }
+
+  // Undamped passes until nothing moves: the joint solution's covariance.
+  DampedStepSequence converged;
+  converged.blocks = sequence.blocks;
+  for (int pass = 0; pass < 400; ++pass) {
+    converged.steps.push_back({0, 0.0});
+    converged.steps.push_back({1, 0.0});
+  }
+  const std::array<double, 3> solution = TakeSteps(converged, b);
+  const OrientationPrecision joint =
+      AdjustmentPrecision(F, 3, 8, solution.data(), pixels, unknowns);
+  const OrientationPrecision stepped =
+      AdjustmentPrecision(F, 3, 8, solution.data(), pixels, unknowns, &converged);
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_NEAR(stepped.entries[j].sigma, joint.entries[j].sigma, 1e-6 * joint.entries[j].sigma);
+  }
+  EXPECT_LT(p.entries[2].sigma, joint.entries[2].sigma);
+}
+
 // ---- Monte Carlo on generated scenes ----
 
 constexpr int kRepetitions = 150;
 // The simultaneous orientation of three photos costs more per run.
 constexpr int kSimultaneousRepetitions = 100;
+// So do the thousands of passes of a calibration.
+constexpr int kCalibrationRepetitions = 100;
 
 TEST(OrientationPrecisionMonteCarlo, SinglePhotoWithoutCalibration) {
   const std::vector<GroundPoint> points =
@@ -238,6 +353,61 @@ TEST(OrientationPrecisionMonteCarlo, SinglePhotoWithoutCalibration) {
     agreement.Add(result->precision);
   }
   agreement.Check({PrecisionKind::kCamera});
+}
+
+TEST(OrientationPrecisionMonteCarlo, SinglePhotoWithCalibration) {
+  // A deep field of 25 points close to a camera with radial distortion. The calibration loop
+  // runs from one to thousands of passes and leaves the terms the points hardly separate
+  // (principal point, decentring, the angles) near where Step_1 put them: the reported sigma
+  // follow the steps it took, not the joint solution, whose sigma are several times larger.
+  std::vector<GroundPoint> points = support::ObjectPoints(25, 1, ControlPointKind::PlaneAndHeight);
+  for (GroundPoint& point : points) {
+    point.Y *= 3.0;
+  }
+  Gaussian noise(12);
+  std::vector<ScenePhoto> photos;
+  for (int rep = 0; rep < kCalibrationRepetitions; ++rep) {
+    ScenePhoto photo = support::FacadePhoto("calibrated.jpg", 10.0, 9.0, 1.5);
+    photo.truth.k1 = photo.start.k1 = -0.02;
+    for (const GroundPoint& point : points) {
+      double px = 0.0;
+      double py = 0.0;
+      if (TruePixel(photo.truth, point.X, point.Y, point.Z, &px, &py) && px >= 0.0 && py >= 0.0 &&
+          px < photo.truth.imageWidth && py < photo.truth.imageHeight) {
+        NoisyPick(&photo, point, &noise);
+      }
+    }
+    photos.push_back(photo);
+  }
+  // The runs are independent and each costs thousands of passes: a few threads share them.
+  std::vector<std::optional<OrientationPrecision>> precisions(photos.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&]() {
+    for (std::size_t rep = next++; rep < photos.size(); rep = next++) {
+      support::OrientationFixture f;
+      if (!support::Register(&f.store(), photos[rep])) {
+        continue;
+      }
+      const auto result = f.engine().SinglePhotoOrientation(photos[rep].name, true, f.Context());
+      if (result) {
+        precisions[rep] = result->precision;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back(work);
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  Agreement agreement;
+  for (const std::optional<OrientationPrecision>& precision : precisions) {
+    ASSERT_TRUE(precision);
+    EXPECT_EQ(precision->unknowns, 20);
+    agreement.Add(*precision);
+  }
+  agreement.Check({PrecisionKind::kCamera, PrecisionKind::kInterior});
 }
 
 TEST(OrientationPrecisionMonteCarlo, SimultaneousOrientation) {
