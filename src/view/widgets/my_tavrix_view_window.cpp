@@ -253,10 +253,12 @@ void CMyTavrixViewWindow::UpdateLayerCache(
       cache->zoom == state.zoom && cache->imageKey == imageKey && sameLines() && sameItems()) {
     return;
   }
-  if (!sameItems()) {
-    // Items that changed since the last paint (the recorded points of a 座標管理 step) are
-    // painted directly, over the photo too: a picture that the next step replaces would only
-    // cost a copy of the whole view. It is made once they stay as they are.
+  if (!withPhoto && !sameItems()) {
+    // Items between the layers that changed since the last paint are painted directly: a
+    // transparent picture that the next step replaces would only cost a copy of the whole view.
+    // It is made once they stay as they are. The picture with the photo is made at once, even
+    // when a 座標管理 step moves its recorded points every time: the labels of a picture of
+    // our own are blended from their label pictures, far faster than drawn as text on the view.
     cache->items.assign(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
                         overlay_.begin() + static_cast<std::ptrdiff_t>(last));
     cache->valid = false;

@@ -5,20 +5,429 @@
 #include "view/widgets/photo_renderer.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace tavrix {
 namespace {
 
 // Room for a label; texts are short and drawn from their top-left corner.
 constexpr int kTextBoxSize = 4096;
+
+bool IsWhole(double value) { return value == static_cast<double>(static_cast<int>(value)); }
+
+// Whether a picture copied by `painter` to a whole-pixel place lands on the target's pixels as
+// they are: a raster painter that only moves by whole pixels and blends plainly.
+bool CopiesWholePixels(const QPainter& painter) {
+  const QTransform& transform = painter.transform();
+  return painter.paintEngine() != nullptr &&
+         painter.paintEngine()->type() == QPaintEngine::Raster &&
+         transform.type() <= QTransform::TxTranslate && IsWhole(transform.dx()) &&
+         IsWhole(transform.dy()) &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         painter.opacity() == 1.0;
+}
+
+// The picture `painter` draws into when it is a plain opaque 32-bit picture that the label
+// pictures may be blended into pixel by pixel: the painter draws on the picture itself (not on
+// a window through a redirection), clips nothing and has the picture to itself; null otherwise.
+QImage* OwnTarget(QPainter* painter) {
+  QPaintDevice* device = painter->device();
+  if (device == nullptr || device->devType() != QInternal::Image || painter->hasClipping()) {
+    return nullptr;
+  }
+  auto* image = static_cast<QImage*>(device);
+  return image->format() == QImage::Format_RGB32 && image->devicePixelRatio() == 1.0 &&
+                 image->isDetached()
+             ? image
+             : nullptr;
+}
+
+// The render hints that decide how glyphs are drawn.
+constexpr int kTextHints = QPainter::Antialiasing | QPainter::TextAntialiasing;
+
+// The text settings of one label picture.
+struct TextStyle {
+  QFont font;
+  QPen pen;
+  int hints = 0;
+};
+
+// Draws `label` with its top-left corner at `at` into `target` with `style`.
+void DrawLabelText(QImage* target,
+                   const QPoint& at,
+                   const QStaticText& label,
+                   const TextStyle& style) {
+  QPainter painter(target);
+  painter.setRenderHints(QPainter::RenderHints(kTextHints), false);
+  painter.setRenderHints(QPainter::RenderHints(style.hints), true);
+  painter.setFont(style.font);
+  painter.setPen(style.pen);
+  painter.setBackgroundMode(Qt::TransparentMode);
+  painter.drawStaticText(at, label);
+}
+
+}  // namespace
+
+// One glyph of a label drawn alone on a transparent picture and cut to the pixels it touches:
+// the alpha of a pixel is the glyph's coverage there.
+struct GlyphPicture {
+  QImage image;                        // null when the glyph touches no pixel
+  QPoint offset;                       // of the image from the label's top-left corner
+  std::vector<std::uint8_t> coverage;  // the image's alpha, row by row
+};
+
+// A label as pictures of its glyphs, in the order they are drawn: where glyphs overlap, each
+// blends over the ones before it.
+struct LabelPicture {
+  bool inside = false;  // false: a glyph may reach past the room left around the text
+  std::vector<GlyphPicture> glyphs;
+  std::vector<QGlyphRun> runs;  // each glyph as a run of its own, in the same order
+  QSize room;                   // the picture each glyph was drawn on
+  QPoint at;                    // where the label was drawn on it
+};
+
+namespace {
+
+// The glyphs of `label` as the text layout places them, each as a run of its own with its
+// top-left corner at the label's.
+std::vector<QGlyphRun> GlyphsOf(const QStaticText& label, const QFont& font) {
+  QTextLayout layout(label.text(), font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  std::vector<QGlyphRun> glyphs;
+  if (!line.isValid()) {
+    return glyphs;
+  }
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+      QGlyphRun single = run;
+      single.setGlyphIndexes({indexes[i]});
+      single.setPositions({positions[i]});
+      glyphs.push_back(single);
+    }
+  }
+  return glyphs;
+}
+
+// The pixels of `image` that are not transparent, as the smallest rectangle (null if none).
+QRect DrawnArea(const QImage& image) {
+  const int width = image.width();
+  const int height = image.height();
+  int left = width;
+  int right = -1;
+  int top = height;
+  int bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      if (line[x] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Draws one glyph run at `at` (the label's top-left corner) into `target` with `style`.
+void DrawGlyph(QImage* target, const QPoint& at, const QGlyphRun& glyph, const TextStyle& style) {
+  QPainter painter(target);
+  painter.setRenderHints(QPainter::RenderHints(kTextHints), false);
+  painter.setRenderHints(QPainter::RenderHints(style.hints), true);
+  painter.setPen(style.pen);
+  painter.drawGlyphRun(at, glyph);
+}
+
+LabelPicture PictureOf(const QStaticText& label, const TextStyle& style) {
+  LabelPicture picture;
+  const QFontMetrics metrics(style.font);
+  // Room around the text box for any bearing or overhang: a line height on every side (a glyph
+  // that reaches beyond it leaves the label to be drawn as text).
+  const int margin = metrics.height();
+  const QSize size = label.size().toSize();
+  picture.at = QPoint(margin, margin);
+  picture.room = QSize(size.width() + 2 * margin, size.height() + 2 * margin);
+  picture.inside = true;
+  picture.runs = GlyphsOf(label, style.font);
+  for (const QGlyphRun& glyph : picture.runs) {
+    QImage drawn(picture.room, QImage::Format_ARGB32_Premultiplied);
+    if (drawn.isNull()) {
+      picture.inside = false;
+      return picture;
+    }
+    drawn.fill(Qt::transparent);
+    DrawGlyph(&drawn, picture.at, glyph, style);
+    const QRect area = DrawnArea(drawn);
+    GlyphPicture made;
+    if (!area.isNull()) {
+      picture.inside = picture.inside && area.left() > 0 && area.top() > 0 &&
+                       area.right() < drawn.width() - 1 && area.bottom() < drawn.height() - 1;
+      made.offset = area.topLeft() - picture.at;
+      made.image = drawn.copy(area);
+      made.coverage.reserve(static_cast<size_t>(area.width() * area.height()));
+      for (int y = 0; y < area.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(made.image.constScanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+          made.coverage.push_back(static_cast<std::uint8_t>(qAlpha(line[x])));
+        }
+      }
+    }
+    picture.glyphs.push_back(std::move(made));
+  }
+  return picture;
+}
+
+// An opaque picture of `size` whose every pixel is pixel(x, y); null when out of memory.
+template <typename Pixel>
+QImage OpaquePicture(const QSize& size, const Pixel& pixel) {
+  QImage image(size, QImage::Format_RGB32);
+  const int width = image.width();
+  const int height = image.height();
+  for (int y = 0; y < height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      line[x] = pixel(x, y);
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+// What glyphs of one colour, font and hints leave on an opaque 32-bit picture, learned from the
+// painter itself: for a glyph coverage (a glyph picture's alpha) and the value of one colour
+// channel under it, the channel's value after the glyph is drawn. The painter blends text with
+// a gamma correction that no composition of pictures reproduces, but each channel's result is
+// a function of the coverage and that channel alone; the table holds that function where it was
+// seen, and stops being used if it ever was not a function.
+class GlyphBlendTable {
+ public:
+  // False once a result was found that is not a function of coverage and channel value: then
+  // no picture is blended by the table any more.
+  bool Consistent() const { return consistent_; }
+
+  // Whether every coverage of every glyph of `picture` has been learned.
+  bool Knows(const LabelPicture& picture) const {
+    if (!consistent_) {
+      return false;
+    }
+    for (const GlyphPicture& glyph : picture.glyphs) {
+      for (const std::uint8_t c : glyph.coverage) {
+        if (!known_[c]) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Draws each glyph of `picture` alone over uniform backgrounds of every channel value and
+  // learns the results of the coverages not seen before, checking those of the known ones.
+  // False when a result is not a function of coverage and channel value.
+  bool Learn(const LabelPicture& picture, const TextStyle& style) {
+    if (!consistent_ || picture.runs.size() != picture.glyphs.size()) {
+      return false;
+    }
+    for (size_t g = 0; g < picture.glyphs.size() && consistent_; ++g) {
+      const GlyphPicture& glyph = picture.glyphs[g];
+      std::array<bool, 256> learning{};
+      bool anyNew = false;
+      for (const std::uint8_t c : glyph.coverage) {
+        if (!known_[c]) {
+          learning[c] = true;
+          anyNew = true;
+        }
+      }
+      if (!anyNew) {
+        continue;
+      }
+      // Grey first, so that every channel of a new coverage runs through all its values; then
+      // the channels apart, which must give the same results.
+      const QPoint origin = picture.at + glyph.offset;
+      for (const bool grey : {true, false}) {
+        for (int v = 0; v < 256; ++v) {
+          const std::array<int, 3> under =
+              grey ? std::array<int, 3>{v, v, v} : std::array<int, 3>{v, 255 - v, (v * 7) & 0xff};
+          const QRgb background = qRgb(under[0], under[1], under[2]);
+          QImage drawn = OpaquePicture(picture.room, [&](int, int) { return background; });
+          if (drawn.isNull()) {
+            return false;
+          }
+          DrawGlyph(&drawn, picture.at, picture.runs[g], style);
+          const int width = glyph.image.width();
+          const int height = glyph.image.height();
+          for (int y = 0; y < height; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(origin.y() + y));
+            for (int x = 0; x < width; ++x) {
+              const int c = glyph.coverage[static_cast<size_t>(y * width + x)];
+              const QRgb after = line[origin.x() + x];
+              if (c == 0 ? after != background
+                         : !Record(c, under, after, grey && learning[static_cast<size_t>(c)])) {
+                return consistent_ = false;
+              }
+            }
+          }
+        }
+      }
+      for (size_t c = 1; c < 256; ++c) {
+        known_[c] = known_[c] || learning[c];
+      }
+    }
+    return consistent_;
+  }
+
+  // Blends the glyphs of `picture`, its top-left corner at `at`, into `target` (RGB32) in their
+  // order, clipped to it.
+  void Blend(const LabelPicture& picture, const QPoint& at, QImage* target) const {
+    uchar* bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    for (const GlyphPicture& glyph : picture.glyphs) {
+      BlendGlyph(glyph.coverage.data(),
+                 glyph.image.width(),
+                 glyph.image.height(),
+                 at + glyph.offset,
+                 bits,
+                 stride,
+                 target->width(),
+                 target->height());
+    }
+  }
+
+  // Blends one glyph's `coverage` (`width` x `height`, row by row) with its top-left corner at
+  // `corner` into the RGB32 pixels `bits` (`stride` bytes a row, `targetWidth` x
+  // `targetHeight`), clipped to them.
+  void BlendGlyph(const std::uint8_t* coverage,
+                  int width,
+                  int height,
+                  const QPoint& corner,
+                  uchar* bits,
+                  qsizetype stride,
+                  int targetWidth,
+                  int targetHeight) const {
+    const int left = std::max(corner.x(), 0);
+    const int right = std::min(corner.x() + width, targetWidth);
+    const int top = std::max(corner.y(), 0);
+    const int bottom = std::min(corner.y() + height, targetHeight);
+    for (int y = top; y < bottom; ++y) {
+      const std::uint8_t* from = coverage + static_cast<size_t>((y - corner.y()) * width);
+      QRgb* to = reinterpret_cast<QRgb*>(bits + y * stride);
+      for (int x = left; x < right; ++x) {
+        const std::uint8_t c = from[x - corner.x()];
+        if (c != 0) {
+          const QRgb under = to[x];
+          const auto& rows = values_[c];
+          to[x] = 0xff000000u | (static_cast<QRgb>(rows[0][qRed(under)]) << 16) |
+                  (static_cast<QRgb>(rows[1][qGreen(under)]) << 8) | rows[2][qBlue(under)];
+        }
+      }
+    }
+  }
+
+ private:
+  // Writes (`learn`) or checks the result `after` of coverage `c` over the channel values
+  // `under`.
+  bool Record(int c, const std::array<int, 3>& under, QRgb after, bool learn) {
+    const std::array<int, 3> result = {qRed(after), qGreen(after), qBlue(after)};
+    for (size_t channel = 0; channel < 3; ++channel) {
+      std::uint8_t& value =
+          values_[static_cast<size_t>(c)][channel][static_cast<size_t>(under[channel])];
+      if (learn) {
+        value = static_cast<std::uint8_t>(result[channel]);
+      } else if (value != result[channel]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // values_[coverage][channel][value under the glyph]; channels red, green, blue.
+  std::array<std::array<std::array<std::uint8_t, 256>, 3>, 256> values_{};
+  std::array<bool, 256> known_{true};  // coverage 0 leaves every pixel as it is
+  bool consistent_ = true;
+};
+
+namespace {
+
+// The table of a colour, font and hints, made on first use (null once kMaxTables are made:
+// those labels are drawn as text); painting runs on the user-interface thread only.
+GlyphBlendTable* BlendTableOf(const TextStyle& style) {
+  constexpr size_t kMaxTables = 32;  // about 200 KB each; a session uses a few colours
+  struct Entry {
+    QString font;
+    QRgb colour;
+    int hints;
+    std::unique_ptr<GlyphBlendTable> table;
+  };
+  static std::vector<Entry> tables;
+  const QString font = style.font.key();
+  const QRgb colour = style.pen.color().rgba();
+  for (const Entry& entry : tables) {
+    if (entry.font == font && entry.colour == colour && entry.hints == style.hints) {
+      return entry.table.get();
+    }
+  }
+  if (tables.size() >= kMaxTables) {
+    return nullptr;
+  }
+  tables.push_back({font, colour, style.hints, std::make_unique<GlyphBlendTable>()});
+  return tables.back().table.get();
+}
+
+// A pattern of `size` in which neighbouring pixels differ (`which` 0 or 1), cut from a picture
+// made once.
+QImage PatternOf(const QSize& size, int which) {
+  static const std::array<QImage, 2> patterns = {
+      OpaquePicture(
+          QSize(512, 256),
+          [](int x, int y) {
+            return qRgb((x * 37 + y * 11) & 0xff, (x * 13 + y * 71) & 0xff, (x * 5 + y * 3) & 0xff);
+          }),
+      OpaquePicture(QSize(512, 256), [](int x, int y) {
+        return qRgb((x * 23 + y * 59) & 0xff, (x * 91 + y * 7) & 0xff, (x * 47 + y * 29) & 0xff);
+      })};
+  const QImage& pattern = patterns[static_cast<size_t>(which)];
+  if (size.width() > pattern.width() || size.height() > pattern.height()) {
+    return QImage();
+  }
+  return pattern.copy(QRect(QPoint(0, 0), size));
+}
+
+// Whether blending `picture` by `table` gives the pixels of drawing the label, over two patterns
+// in which neighbouring pixels differ.
+bool BlendMatchesText(const LabelPicture& picture,
+                      const GlyphBlendTable& table,
+                      const QStaticText& label,
+                      const TextStyle& style) {
+  for (const int which : {0, 1}) {
+    QImage drawn = PatternOf(picture.room, which);
+    QImage blended = PatternOf(picture.room, which);
+    if (drawn.isNull() || blended.isNull()) {
+      return false;
+    }
+    DrawLabelText(&drawn, picture.at, label, style);
+    table.Blend(picture, picture.at, &blended);
+    if (drawn != blended) {
+      return false;
+    }
+  }
+  return true;
+}
 
 LineLayer LayerOf(OverlayPen pen) {
   switch (pen) {
@@ -161,15 +570,9 @@ class LineBatch {
 // exactly the circle's pixels. Any other pen, device or transform draws every circle itself.
 class CircleStamps {
  public:
-  explicit CircleStamps(QPainter* painter) : painter_(painter) {
-    const QTransform& transform = painter->transform();
-    usable_ = painter->paintEngine() != nullptr &&
-              painter->paintEngine()->type() == QPaintEngine::Raster &&
-              transform.type() <= QTransform::TxTranslate && IsWhole(transform.dx()) &&
-              IsWhole(transform.dy()) && !painter->testRenderHint(QPainter::Antialiasing) &&
-              painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-              painter->opacity() == 1.0;
-  }
+  explicit CircleStamps(QPainter* painter)
+      : painter_(painter),
+        usable_(CopiesWholePixels(*painter) && !painter->testRenderHint(QPainter::Antialiasing)) {}
 
   // Draws the circle of `radius` around `centre` with the painter's pen.
   void Draw(const QPoint& centre, int radius) {
@@ -205,10 +608,6 @@ class CircleStamps {
   static constexpr int kMargin = 3;
   static constexpr int kMaxRadius = 64;  // larger circles are rare: drawn one by one
 
-  static bool IsWhole(double value) {
-    return value == static_cast<double>(static_cast<int>(value));
-  }
-
   QPainter* painter_;
   bool usable_ = false;
   QImage stamp_;
@@ -218,17 +617,164 @@ class CircleStamps {
 
 }  // namespace
 
-const QStaticText& OverlayLabelCache::Label(const std::string& text) {
+OverlayLabelCache::Entry& OverlayLabelCache::Find(const std::string& text) {
   const auto found = labels_.find(text);
   if (found != labels_.end()) {
     return found->second;
   }
   if (labels_.size() >= kMaxLabels) {
+    ForgetPictures();
     labels_.clear();
   }
-  QStaticText label(ToQString(text));
-  label.setTextFormat(Qt::PlainText);
-  return labels_.emplace(text, label).first->second;
+  Entry entry;
+  entry.text = QStaticText(ToQString(text));
+  entry.text.setTextFormat(Qt::PlainText);
+  return labels_.emplace(text, std::move(entry)).first->second;
+}
+
+const QStaticText& OverlayLabelCache::Label(const std::string& text) { return Find(text).text; }
+
+size_t OverlayLabelCache::PicturesInUse() const {
+  return static_cast<size_t>(std::count_if(
+      pictures_.begin(), pictures_.end(), [](const Picture& picture) { return picture.usable; }));
+}
+
+void OverlayLabelCache::ForgetPictures() {
+  for (auto& [text, entry] : labels_) {
+    entry.pictures.clear();
+    entry.draws = 0;
+  }
+  pictures_.clear();
+  spans_.clear();
+  coverage_.clear();
+  turns_.clear();
+}
+
+QImage* OverlayLabelCache::Begin(QPainter* painter, bool copies) {
+  turn_ = 0;
+  QImage* target = copies ? OwnTarget(painter) : nullptr;
+  if (target == nullptr) {
+    return nullptr;
+  }
+  const int hints = static_cast<int>(painter->renderHints()) & kTextHints;
+  if (hints != pictureHints_ || painter->font() != pictureFont_) {
+    // Pictures of another font or hints would not be this painter's glyphs.
+    ForgetPictures();
+    pictureFont_ = painter->font();
+    pictureHints_ = hints;
+  }
+  return target;
+}
+
+void OverlayLabelCache::Draw(QPainter* painter,
+                             const QPoint& at,
+                             const std::string& text,
+                             QImage* target) {
+  const size_t index = turn_++;
+  const QPen& pen = painter->pen();
+  const QRgb colour = pen.color().rgba();
+  if (target != nullptr && index < turns_.size()) {
+    // A repaint draws the labels of the last one in the same order: the picture it blended at
+    // this place serves again if text and colour are the same.
+    const Turn& turn = turns_[index];
+    if (turn.picture >= 0 && turn.colour == colour && turn.length == text.size() &&
+        std::equal(text.begin(), text.end(), turn.text.begin())) {
+      const Picture& picture = pictures_[static_cast<size_t>(turn.picture)];
+      if (picture.table->Consistent()) {
+        BlendPicture(picture, painter, at, target);
+        return;
+      }
+    }
+  }
+  Entry& entry = Find(text);
+  const int made =
+      target != nullptr && qAlpha(colour) == 255 && pen.brush().style() == Qt::SolidPattern
+          ? PictureFor(&entry, painter)
+          : -1;
+  if (index <= turns_.size() && text.size() <= Turn().text.size()) {
+    Turn turn;
+    std::copy(text.begin(), text.end(), turn.text.begin());
+    turn.length = static_cast<std::uint8_t>(text.size());
+    turn.colour = colour;
+    turn.picture = made;
+    if (index < turns_.size()) {
+      turns_[index] = turn;
+    } else {
+      turns_.push_back(turn);
+    }
+  }
+  if (made >= 0 && pictures_[static_cast<size_t>(made)].table->Consistent()) {
+    BlendPicture(pictures_[static_cast<size_t>(made)], painter, at, target);
+  } else {
+    painter->drawStaticText(at, entry.text);
+  }
+}
+
+int OverlayLabelCache::PictureFor(Entry* entry, QPainter* painter) {
+  const QRgb colour = painter->pen().color().rgba();
+  for (const int index : entry->pictures) {
+    const Picture& picture = pictures_[static_cast<size_t>(index)];
+    if (picture.colour == colour) {
+      return picture.usable ? index : -1;
+    }
+  }
+  if (entry->draws < 2) {
+    ++entry->draws;
+  }
+  if (entry->draws < 2 || entry->pictures.size() >= kMaxPicturesPerLabel) {
+    return -1;
+  }
+  // Drawn a second time: worth a picture, which is used only where it gives the text's pixels.
+  const TextStyle style{pictureFont_, painter->pen(), pictureHints_};
+  GlyphBlendTable* table = BlendTableOf(style);
+  const LabelPicture label = table != nullptr ? PictureOf(entry->text, style) : LabelPicture();
+  Picture made;
+  made.colour = colour;
+  made.table = table;
+  made.usable = table != nullptr && label.inside &&
+                (table->Knows(label) || table->Learn(label, style)) && table->Knows(label) &&
+                BlendMatchesText(label, *table, entry->text, style);
+  if (made.usable) {
+    made.firstSpan = spans_.size();
+    for (const GlyphPicture& glyph : label.glyphs) {
+      Span span;
+      span.offset = glyph.offset;
+      span.width = glyph.image.width();
+      span.height = glyph.image.height();
+      span.start = coverage_.size();
+      coverage_.insert(coverage_.end(), glyph.coverage.begin(), glyph.coverage.end());
+      spans_.push_back(span);
+    }
+    made.spanCount = spans_.size() - made.firstSpan;
+  }
+  const int index = static_cast<int>(pictures_.size());
+  pictures_.push_back(made);
+  entry->pictures.push_back(index);
+  return made.usable ? index : -1;
+}
+
+void OverlayLabelCache::BlendPicture(const Picture& picture,
+                                     QPainter* painter,
+                                     const QPoint& at,
+                                     QImage* target) const {
+  const QTransform& transform = painter->transform();
+  const QPoint device =
+      at + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+  uchar* bits = target->bits();
+  const qsizetype stride = target->bytesPerLine();
+  const int width = target->width();
+  const int height = target->height();
+  for (size_t i = picture.firstSpan; i < picture.firstSpan + picture.spanCount; ++i) {
+    const Span& span = spans_[i];
+    picture.table->BlendGlyph(coverage_.data() + span.start,
+                              span.width,
+                              span.height,
+                              device + span.offset,
+                              bits,
+                              stride,
+                              width,
+                              height);
+  }
 }
 
 QFont OverlayFont() {
@@ -252,6 +798,8 @@ void PaintOverlay(QPainter* painter,
   ItemReach reach(*painter, visible, pen);
   LineBatch batch(painter);
   CircleStamps circles(painter);
+  QImage* labelTarget =
+      labels != nullptr ? labels->Begin(painter, CopiesWholePixels(*painter)) : nullptr;
   for (const OverlayItem& item : overlay) {
     if (item.pen != current) {
       batch.Flush();
@@ -277,7 +825,7 @@ void PaintOverlay(QPainter* painter,
         break;
       case OverlayShape::kText:
         if (labels != nullptr) {
-          painter->drawStaticText(QPoint(item.x1, item.y1), labels->Label(item.text));
+          labels->Draw(painter, QPoint(item.x1, item.y1), item.text, labelTarget);
           break;
         }
         painter->drawText(QRect(item.x1, item.y1, kTextBoxSize, kTextBoxSize),

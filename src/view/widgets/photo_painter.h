@@ -4,9 +4,12 @@
 #include "view/overlay_drawing.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QStaticText>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +19,7 @@ class QPainter;
 namespace tavrix {
 
 class PhotoRenderer;
+class GlyphBlendTable;
 
 // The screen font of the overlay labels.
 QFont OverlayFont();
@@ -23,15 +27,88 @@ QFont OverlayFont();
 // The labels of one photo view, each laid out once and drawn again on every repaint: a busy photo
 // shows hundreds of point numbers, and laying each out anew took most of a repaint's time. Drawn
 // at their top-left corner they give the same pixels as a text drawn into a box from its top-left.
+//
+// Into a picture of the program's own (an opaque 32-bit image that the painter draws on
+// directly), a label drawn again in the same colour is blended from pictures of its glyphs, far
+// faster than the painter draws text. The painter blends a glyph with a gamma correction that
+// no composition of pictures reproduces, so the blend is learned from the painter itself: for
+// each colour, font and coverage, what every value of a colour channel becomes (each glyph
+// drawn alone over uniform backgrounds of every value). The result is used only where it is
+// the painter's own: the learned values must be the same whichever way the channels are mixed,
+// and each label's blend must give the pixels of its text over two patterned backgrounds, or the
+// label is drawn as text.
 class OverlayLabelCache final {
  public:
   // The laid-out `text` (plain text); the cache starts again once it holds more labels than
   // a photo shows (kMaxLabels).
   const QStaticText& Label(const std::string& text);
 
+  // Starts drawing labels with `painter`, whose font and text hints stay as they are until the
+  // next Begin: the picture the labels may be blended into, or null to draw them as text.
+  // `copies`: the painter places pictures on whole pixels and blends plainly (PaintOverlay).
+  QImage* Begin(QPainter* painter, bool copies);
+
+  // Draws `text` with its top-left corner at `at` in the painter's pen colour: blended into
+  // `target` (from Begin) where that gives the text's pixels, else as text.
+  void Draw(QPainter* painter, const QPoint& at, const std::string& text, QImage* target);
+
+  // How many label pictures are in use (they passed the check): for tests and benchmarks.
+  size_t PicturesInUse() const;
+
  private:
   static constexpr size_t kMaxLabels = 2048;
-  std::unordered_map<std::string, QStaticText> labels_;
+  static constexpr size_t kMaxPicturesPerLabel = 8;  // colours; more are drawn as text
+
+  // A label's glyphs in one colour: spans_[firstSpan .. firstSpan + spanCount), blended by
+  // `table`; none when `usable` is false (the blend differs from the text, drawn as text).
+  struct Picture {
+    QRgb colour = 0;
+    bool usable = false;
+    size_t firstSpan = 0;
+    size_t spanCount = 0;
+    const GlyphBlendTable* table = nullptr;
+  };
+  // One glyph's coverage: coverage_[start ..] row by row, its top-left corner `offset` from the
+  // label's.
+  struct Span {
+    QPoint offset;
+    int width = 0;
+    int height = 0;
+    size_t start = 0;
+  };
+  // The label drawn at one place of the last repaint's order, with the picture it was drawn
+  // from (-1: none).
+  struct Turn {
+    std::array<char, 15> text{};
+    std::uint8_t length = 0;
+    QRgb colour = 0;
+    int picture = -1;
+  };
+  struct Entry {
+    QStaticText text;
+    int draws = 0;              // a picture is made once a label is drawn a second time
+    std::vector<int> pictures;  // indexes into pictures_
+  };
+
+  Entry& Find(const std::string& text);
+  // The picture of `entry` in the painter's pen colour, made when the label is drawn a second
+  // time; -1 while there is none that gives the text's pixels.
+  int PictureFor(Entry* entry, QPainter* painter);
+  void BlendPicture(const Picture& picture,
+                    QPainter* painter,
+                    const QPoint& at,
+                    QImage* target) const;
+  void ForgetPictures();
+
+  std::unordered_map<std::string, Entry> labels_;
+  // The pictures of all labels, kept together so that a repaint reads them from few places.
+  std::vector<Picture> pictures_;
+  std::vector<Span> spans_;
+  std::vector<std::uint8_t> coverage_;
+  std::vector<Turn> turns_;  // the labels of the last repaint in the order they were drawn
+  size_t turn_ = 0;
+  QFont pictureFont_;
+  int pictureHints_ = 0;
 };
 
 // Paints one photo view's content inside `exposed` (drawing coordinates; `painter` maps them to
