@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -40,17 +41,29 @@ bool CopiesWholePixels(const QPainter& painter) {
 
 // The picture `painter` draws into when it is a plain opaque 32-bit picture that the label
 // pictures may be blended into pixel by pixel: the painter draws on the picture itself (not on
-// a window through a redirection), clips nothing and has the picture to itself; null otherwise.
-QImage* OwnTarget(QPainter* painter) {
+// a window through a redirection), clips at most to one rectangle and has the picture to
+// itself; null otherwise. `area` receives the pixels it may draw on (device coordinates).
+QImage* OwnTarget(QPainter* painter, QRect* area) {
   QPaintDevice* device = painter->device();
-  if (device == nullptr || device->devType() != QInternal::Image || painter->hasClipping()) {
+  if (device == nullptr || device->devType() != QInternal::Image) {
     return nullptr;
   }
   auto* image = static_cast<QImage*>(device);
-  return image->format() == QImage::Format_RGB32 && image->devicePixelRatio() == 1.0 &&
-                 image->isDetached()
-             ? image
-             : nullptr;
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
+      !image->isDetached()) {
+    return nullptr;
+  }
+  *area = image->rect();
+  if (painter->hasClipping()) {
+    const QRegion clip = painter->clipRegion();
+    if (clip.rectCount() > 1) {
+      return nullptr;
+    }
+    const QTransform& transform = painter->transform();
+    *area = area->intersected(clip.boundingRect().translated(static_cast<int>(transform.dx()),
+                                                             static_cast<int>(transform.dy())));
+  }
+  return image;
 }
 
 // The render hints that decide how glyphs are drawn.
@@ -304,26 +317,24 @@ class GlyphBlendTable {
                  at + glyph.offset,
                  bits,
                  stride,
-                 target->width(),
-                 target->height());
+                 target->rect());
     }
   }
 
   // Blends one glyph's `coverage` (`width` x `height`, row by row) with its top-left corner at
-  // `corner` into the RGB32 pixels `bits` (`stride` bytes a row, `targetWidth` x
-  // `targetHeight`), clipped to them.
+  // `corner` into the RGB32 pixels `bits` (`stride` bytes a row), clipped to `area`, which lies
+  // inside them.
   void BlendGlyph(const std::uint8_t* coverage,
                   int width,
                   int height,
                   const QPoint& corner,
                   uchar* bits,
                   qsizetype stride,
-                  int targetWidth,
-                  int targetHeight) const {
-    const int left = std::max(corner.x(), 0);
-    const int right = std::min(corner.x() + width, targetWidth);
-    const int top = std::max(corner.y(), 0);
-    const int bottom = std::min(corner.y() + height, targetHeight);
+                  const QRect& area) const {
+    const int left = std::max(corner.x(), area.left());
+    const int right = std::min(corner.x() + width, area.right() + 1);
+    const int top = std::max(corner.y(), area.top());
+    const int bottom = std::min(corner.y() + height, area.bottom() + 1);
     for (int y = top; y < bottom; ++y) {
       const std::uint8_t* from = coverage + static_cast<size_t>((y - corner.y()) * width);
       QRgb* to = reinterpret_cast<QRgb*>(bits + y * stride);
@@ -469,6 +480,54 @@ QPen PenOf(OverlayPen pen, const LineSettings& lines, LineMedium medium) {
 // two pixels around circles and lines (square caps included), and for a label the widest
 // character of the font for every byte of its text and a line height and that character of room
 // on every side.
+// The box an item may touch, overestimated as the class comment of ItemReach says, in 64 bits
+// (any int coordinate plus a margin fits, and the text length is bounded before it is
+// multiplied); false when the item has no such bound (a notice, a very long text).
+struct ReachBox {
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t right = 0;
+  std::int64_t bottom = 0;
+};
+constexpr size_t kLongText = 256;  // longer texts are simply drawn
+
+bool ReachOf(const OverlayItem& item,
+             std::int64_t strokeMargin,
+             std::int64_t textMargin,
+             std::int64_t charWidth,
+             ReachBox* box) {
+  const std::int64_t x1 = item.x1;
+  const std::int64_t y1 = item.y1;
+  const std::int64_t x2 = item.x2;
+  const std::int64_t y2 = item.y2;
+  switch (item.shape) {
+    case OverlayShape::kCircle: {
+      const std::int64_t reach = std::abs(x2) + strokeMargin;
+      *box = {x1 - reach, y1 - reach, x1 + reach, y1 + reach};
+      return true;
+    }
+    case OverlayShape::kLine:
+      *box = {std::min(x1, x2) - strokeMargin,
+              std::min(y1, y2) - strokeMargin,
+              std::max(x1, x2) + strokeMargin,
+              std::max(y1, y2) + strokeMargin};
+      return true;
+    case OverlayShape::kText: {
+      if (item.text.size() > kLongText) {
+        return false;
+      }
+      const std::int64_t width = static_cast<std::int64_t>(item.text.size()) * charWidth;
+      *box = {x1 - textMargin, y1 - textMargin, x1 + width + textMargin, y1 + 2 * textMargin};
+      return true;
+    }
+    case OverlayShape::kNotice:
+      break;
+  }
+  return false;
+}
+
+std::int64_t StrokeMarginOf(const QPen& pen) { return static_cast<std::int64_t>(pen.widthF()) + 2; }
+
 class ItemReach {
  public:
   // A null `visible` lets every item through.
@@ -483,53 +542,21 @@ class ItemReach {
     SetPen(pen);
   }
 
-  void SetPen(const QPen& pen) { strokeMargin_ = static_cast<std::int64_t>(pen.widthF()) + 2; }
+  void SetPen(const QPen& pen) { strokeMargin_ = StrokeMarginOf(pen); }
 
   bool MayTouch(const OverlayItem& item) const {
     if (all_) {
       return true;
     }
-    // In 64 bits: any int coordinate plus a margin fits, and the text length is bounded before
-    // it is multiplied.
-    const std::int64_t x1 = item.x1;
-    const std::int64_t y1 = item.y1;
-    const std::int64_t x2 = item.x2;
-    const std::int64_t y2 = item.y2;
-    switch (item.shape) {
-      case OverlayShape::kCircle: {
-        const std::int64_t reach = std::abs(x2) + strokeMargin_;
-        return Overlaps(x1 - reach, y1 - reach, x1 + reach, y1 + reach);
-      }
-      case OverlayShape::kLine:
-        return Overlaps(std::min(x1, x2) - strokeMargin_,
-                        std::min(y1, y2) - strokeMargin_,
-                        std::max(x1, x2) + strokeMargin_,
-                        std::max(y1, y2) + strokeMargin_);
-      case OverlayShape::kText: {
-        if (item.text.size() > kLongText) {
-          return true;
-        }
-        const std::int64_t width = static_cast<std::int64_t>(item.text.size()) * charWidth_;
-        return Overlaps(
-            x1 - textMargin_, y1 - textMargin_, x1 + width + textMargin_, y1 + 2 * textMargin_);
-      }
-      case OverlayShape::kNotice:
-        break;
+    ReachBox box;
+    if (!ReachOf(item, strokeMargin_, textMargin_, charWidth_, &box)) {
+      return true;
     }
-    return true;
+    return box.right >= visible_.left() && box.left <= visible_.right() &&
+           box.bottom >= visible_.top() && box.top <= visible_.bottom();
   }
 
  private:
-  static constexpr size_t kLongText = 256;  // longer texts are simply drawn
-
-  bool Overlaps(std::int64_t left,
-                std::int64_t top,
-                std::int64_t right,
-                std::int64_t bottom) const {
-    return right >= visible_.left() && left <= visible_.right() && bottom >= visible_.top() &&
-           top <= visible_.bottom();
-  }
-
   QRect visible_;
   bool all_;
   std::int64_t strokeMargin_ = 0;
@@ -652,7 +679,7 @@ void OverlayLabelCache::ForgetPictures() {
 
 QImage* OverlayLabelCache::Begin(QPainter* painter, bool copies) {
   turn_ = 0;
-  QImage* target = copies ? OwnTarget(painter) : nullptr;
+  QImage* target = copies ? OwnTarget(painter, &targetArea_) : nullptr;
   if (target == nullptr) {
     return nullptr;
   }
@@ -762,8 +789,6 @@ void OverlayLabelCache::BlendPicture(const Picture& picture,
       at + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
   uchar* bits = target->bits();
   const qsizetype stride = target->bytesPerLine();
-  const int width = target->width();
-  const int height = target->height();
   for (size_t i = picture.firstSpan; i < picture.firstSpan + picture.spanCount; ++i) {
     const Span& span = spans_[i];
     picture.table->BlendGlyph(coverage_.data() + span.start,
@@ -772,8 +797,7 @@ void OverlayLabelCache::BlendPicture(const Picture& picture,
                               device + span.offset,
                               bits,
                               stride,
-                              width,
-                              height);
+                              targetArea_);
   }
 }
 
@@ -850,6 +874,67 @@ void PaintOverlay(QPainter* painter,
   }
   batch.Flush();
   painter->restore();
+}
+
+std::optional<QRect> OverlayChangeArea(const std::vector<OverlayItem>& before,
+                                       const std::vector<OverlayItem>& after,
+                                       const QFont& font,
+                                       const LineSettings& lines,
+                                       LineMedium medium) {
+  const QFontMetrics metrics(font);
+  const std::int64_t textMargin = metrics.height() + metrics.maxWidth();
+  const std::int64_t charWidth = metrics.maxWidth();
+  // The stroke margin of each pen, found once.
+  std::array<std::int64_t, static_cast<size_t>(OverlayPen::kResidualMarked) + 1> strokeMargins;
+  strokeMargins.fill(-1);
+  const auto strokeMargin = [&](OverlayPen pen) {
+    const size_t index = static_cast<size_t>(pen);
+    if (index >= strokeMargins.size()) {
+      return StrokeMarginOf(PenOf(pen, lines, medium));
+    }
+    if (strokeMargins[index] < 0) {
+      strokeMargins[index] = StrokeMarginOf(PenOf(pen, lines, medium));
+    }
+    return strokeMargins[index];
+  };
+  bool any = false;
+  ReachBox area;
+  const auto add = [&](const OverlayItem& item) {
+    ReachBox box;
+    if (!ReachOf(item, strokeMargin(item.pen), textMargin, charWidth, &box)) {
+      return false;
+    }
+    area = any ? ReachBox{std::min(area.left, box.left),
+                          std::min(area.top, box.top),
+                          std::max(area.right, box.right),
+                          std::max(area.bottom, box.bottom)}
+               : box;
+    any = true;
+    return true;
+  };
+  const size_t count = std::max(before.size(), after.size());
+  for (size_t i = 0; i < count; ++i) {
+    const OverlayItem* a = i < before.size() ? &before[i] : nullptr;
+    const OverlayItem* b = i < after.size() ? &after[i] : nullptr;
+    if (a != nullptr && b != nullptr && a->shape == b->shape && a->pen == b->pen &&
+        a->x1 == b->x1 && a->y1 == b->y1 && a->x2 == b->x2 && a->y2 == b->y2 &&
+        a->text == b->text) {
+      continue;
+    }
+    if ((a != nullptr && !add(*a)) || (b != nullptr && !add(*b))) {
+      return std::nullopt;
+    }
+  }
+  if (!any) {
+    return QRect();
+  }
+  // Far beyond any window: the change has no useful bound there.
+  constexpr std::int64_t kLimit = 1 << 28;
+  if (area.left < -kLimit || area.top < -kLimit || area.right > kLimit || area.bottom > kLimit) {
+    return std::nullopt;
+  }
+  return QRect(QPoint(static_cast<int>(area.left), static_cast<int>(area.top)),
+               QPoint(static_cast<int>(area.right), static_cast<int>(area.bottom)));
 }
 
 void PaintPhoto(QPainter* painter,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +44,8 @@ class OverlayLabelCache final {
   // a photo shows (kMaxLabels).
   const QStaticText& Label(const std::string& text);
 
-  // Starts drawing labels with `painter`, whose font and text hints stay as they are until the
-  // next Begin: the picture the labels may be blended into, or null to draw them as text.
+  // Starts drawing labels with `painter`, whose font, text hints and clip stay as they are until
+  // the next Begin: the picture the labels may be blended into, or null to draw them as text.
   // `copies`: the painter places pictures on whole pixels and blends plainly (PaintOverlay).
   QImage* Begin(QPainter* painter, bool copies);
 
@@ -107,6 +108,7 @@ class OverlayLabelCache final {
   std::vector<std::uint8_t> coverage_;
   std::vector<Turn> turns_;  // the labels of the last repaint in the order they were drawn
   size_t turn_ = 0;
+  QRect targetArea_;  // the pixels of the target from Begin that labels may be blended into
   QFont pictureFont_;
   int pictureHints_ = 0;
 };
@@ -126,6 +128,17 @@ void PaintPhoto(QPainter* painter,
                 const LineSettings& lines,
                 LineMedium medium,
                 OverlayLabelCache* labels = nullptr);
+
+// The area (drawing coordinates) outside of which painting the overlay `after` in place of
+// `before` changes no pixel: the reach of every item that differs, compared place by place, in
+// either list, as the painting's own skipping overestimates it for `font` and the pens of
+// `lines`. A null rectangle when the lists are the same; nothing when the change has no bound
+// (a notice, a very long text, items far outside any window).
+std::optional<QRect> OverlayChangeArea(const std::vector<OverlayItem>& before,
+                                       const std::vector<OverlayItem>& after,
+                                       const QFont& font,
+                                       const LineSettings& lines,
+                                       LineMedium medium);
 
 // Paints overlay items only, in their order; `labels` as in PaintPhoto. Items that cannot put a
 // pixel inside `visible` (drawing coordinates) are skipped; a null `visible` paints them all.
