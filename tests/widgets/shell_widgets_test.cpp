@@ -625,7 +625,7 @@ TEST(PhotoPainter, BlendedLabelsPaintTheSamePixelsAsText) {
   OverlayLabelCache labels;
   EXPECT_EQ(paint(first, &labels), expected);  // as text
   EXPECT_EQ(paint(first, &labels), expected);  // the pictures made
-  EXPECT_GT(labels.PicturesInUse(), 100u);
+  EXPECT_GT(labels.BlendedLabels(), 100u);
   EXPECT_EQ(paint(first, &labels), expected);  // blended in the order of the last repaint
   const std::vector<OverlayItem> moved = overlay(7);
   EXPECT_EQ(paint(moved, &labels), paint(moved, nullptr));

@@ -252,57 +252,73 @@ class GlyphBlendTable {
 
   // Draws each glyph of `picture` alone over uniform backgrounds of every channel value and
   // learns the results of the coverages not seen before, checking those of the known ones.
+  // The glyphs are drawn side by side, one room apart, so that none covers another's pixels.
   // False when a result is not a function of coverage and channel value.
   bool Learn(const LabelPicture& picture, const TextStyle& style) {
     if (!consistent_ || picture.runs.size() != picture.glyphs.size()) {
       return false;
     }
-    for (size_t g = 0; g < picture.glyphs.size() && consistent_; ++g) {
-      const GlyphPicture& glyph = picture.glyphs[g];
-      std::array<bool, 256> learning{};
-      bool anyNew = false;
+    std::array<bool, 256> learning{};
+    bool anyNew = false;
+    for (const GlyphPicture& glyph : picture.glyphs) {
       for (const std::uint8_t c : glyph.coverage) {
         if (!known_[c]) {
           learning[c] = true;
           anyNew = true;
         }
       }
-      if (!anyNew) {
-        continue;
-      }
-      // Grey first, so that every channel of a new coverage runs through all its values; then
-      // the channels apart, which must give the same results.
-      const QPoint origin = picture.at + glyph.offset;
-      for (const bool grey : {true, false}) {
-        for (int v = 0; v < 256; ++v) {
-          const std::array<int, 3> under =
-              grey ? std::array<int, 3>{v, v, v} : std::array<int, 3>{v, 255 - v, (v * 7) & 0xff};
-          const QRgb background = qRgb(under[0], under[1], under[2]);
-          QImage drawn = OpaquePicture(picture.room, [&](int, int) { return background; });
-          if (drawn.isNull()) {
-            return false;
+    }
+    if (!anyNew) {
+      return true;
+    }
+    const int count = static_cast<int>(picture.glyphs.size());
+    const QSize size(picture.room.width() * count, picture.room.height());
+    QImage drawn(size, QImage::Format_RGB32);
+    if (drawn.isNull()) {
+      return false;
+    }
+    // Grey first, so that every channel of a new coverage runs through all its values; then the
+    // channels apart, which must give the same results.
+    for (const bool grey : {true, false}) {
+      for (int v = 0; v < 256; ++v) {
+        const std::array<int, 3> under =
+            grey ? std::array<int, 3>{v, v, v} : std::array<int, 3>{v, 255 - v, (v * 7) & 0xff};
+        const QRgb background = qRgb(under[0], under[1], under[2]);
+        drawn.fill(background);
+        {
+          QPainter painter(&drawn);
+          painter.setRenderHints(QPainter::RenderHints(kTextHints), false);
+          painter.setRenderHints(QPainter::RenderHints(style.hints), true);
+          painter.setPen(style.pen);
+          for (int g = 0; g < count; ++g) {
+            painter.drawGlyphRun(picture.at + QPoint(g * picture.room.width(), 0),
+                                 picture.runs[static_cast<size_t>(g)]);
           }
-          DrawGlyph(&drawn, picture.at, picture.runs[g], style);
+        }
+        // Each glyph's own pixels; the check of the label's blend covers the rest of its room.
+        for (int g = 0; g < count; ++g) {
+          const GlyphPicture& glyph = picture.glyphs[static_cast<size_t>(g)];
+          const QPoint origin = picture.at + glyph.offset + QPoint(g * picture.room.width(), 0);
           const int width = glyph.image.width();
-          const int height = glyph.image.height();
-          for (int y = 0; y < height; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(origin.y() + y));
+          for (int y = 0; y < glyph.image.height(); ++y) {
+            const QRgb* line =
+                reinterpret_cast<const QRgb*>(drawn.constScanLine(origin.y() + y)) + origin.x();
+            const std::uint8_t* covered = glyph.coverage.data() + static_cast<size_t>(y * width);
             for (int x = 0; x < width; ++x) {
-              const int c = glyph.coverage[static_cast<size_t>(y * width + x)];
-              const QRgb after = line[origin.x() + x];
-              if (c == 0 ? after != background
-                         : !Record(c, under, after, grey && learning[static_cast<size_t>(c)])) {
+              const int c = covered[x];
+              if (c == 0 ? line[x] != background
+                         : !Record(c, under, line[x], grey && learning[static_cast<size_t>(c)])) {
                 return consistent_ = false;
               }
             }
           }
         }
       }
-      for (size_t c = 1; c < 256; ++c) {
-        known_[c] = known_[c] || learning[c];
-      }
     }
-    return consistent_;
+    for (size_t c = 1; c < 256; ++c) {
+      known_[c] = known_[c] || learning[c];
+    }
+    return true;
   }
 
   // Blends the glyphs of `picture`, its top-left corner at `at`, into `target` (RGB32) in their
@@ -644,14 +660,32 @@ class CircleStamps {
 
 }  // namespace
 
+// The label pictures of every view, shared: views of the same photo size show the same point
+// numbers in the same colours, and each picture is made and checked once. Pictures are found by
+// font, hints, colour and text; the user-interface thread alone uses them.
+struct OverlayLabelCache::SharedPictures {
+  static constexpr size_t kMaxPictures = 16384;  // then they are made again as needed
+
+  std::vector<Picture> pictures;
+  std::vector<Span> spans;
+  std::vector<std::uint8_t> coverage;
+  std::unordered_map<std::string, int> index;  // key -> pictures[...]
+  unsigned generation = 0;                     // counts the times everything was forgotten
+
+  static SharedPictures& Instance() {
+    static SharedPictures shared;
+    return shared;
+  }
+};
+
 OverlayLabelCache::Entry& OverlayLabelCache::Find(const std::string& text) {
   const auto found = labels_.find(text);
   if (found != labels_.end()) {
     return found->second;
   }
   if (labels_.size() >= kMaxLabels) {
-    ForgetPictures();
     labels_.clear();
+    turns_.clear();
   }
   Entry entry;
   entry.text = QStaticText(ToQString(text));
@@ -661,20 +695,9 @@ OverlayLabelCache::Entry& OverlayLabelCache::Find(const std::string& text) {
 
 const QStaticText& OverlayLabelCache::Label(const std::string& text) { return Find(text).text; }
 
-size_t OverlayLabelCache::PicturesInUse() const {
+size_t OverlayLabelCache::BlendedLabels() const {
   return static_cast<size_t>(std::count_if(
-      pictures_.begin(), pictures_.end(), [](const Picture& picture) { return picture.usable; }));
-}
-
-void OverlayLabelCache::ForgetPictures() {
-  for (auto& [text, entry] : labels_) {
-    entry.pictures.clear();
-    entry.draws = 0;
-  }
-  pictures_.clear();
-  spans_.clear();
-  coverage_.clear();
-  turns_.clear();
+      turns_.begin(), turns_.end(), [](const Turn& turn) { return turn.picture >= 0; }));
 }
 
 QImage* OverlayLabelCache::Begin(QPainter* painter, bool copies) {
@@ -684,11 +707,19 @@ QImage* OverlayLabelCache::Begin(QPainter* painter, bool copies) {
     return nullptr;
   }
   const int hints = static_cast<int>(painter->renderHints()) & kTextHints;
-  if (hints != pictureHints_ || painter->font() != pictureFont_) {
-    // Pictures of another font or hints would not be this painter's glyphs.
-    ForgetPictures();
+  if (hints != pictureHints_ || painter->font() != pictureFont_ || pictureKey_.empty()) {
+    // The pictures of another font or hints are not this painter's glyphs.
+    for (auto& [text, entry] : labels_) {
+      entry.draws = 0;
+    }
+    turns_.clear();
     pictureFont_ = painter->font();
     pictureHints_ = hints;
+    pictureKey_ = pictureFont_.key().toStdString() + '\n' + std::to_string(hints) + '\n';
+  }
+  if (SharedPictures::Instance().generation != generation_) {
+    turns_.clear();
+    generation_ = SharedPictures::Instance().generation;
   }
   return target;
 }
@@ -697,6 +728,7 @@ void OverlayLabelCache::Draw(QPainter* painter,
                              const QPoint& at,
                              const std::string& text,
                              QImage* target) {
+  const SharedPictures& shared = SharedPictures::Instance();
   const size_t index = turn_++;
   const QPen& pen = painter->pen();
   const QRgb colour = pen.color().rgba();
@@ -706,7 +738,7 @@ void OverlayLabelCache::Draw(QPainter* painter,
     const Turn& turn = turns_[index];
     if (turn.picture >= 0 && turn.colour == colour && turn.length == text.size() &&
         std::equal(text.begin(), text.end(), turn.text.begin())) {
-      const Picture& picture = pictures_[static_cast<size_t>(turn.picture)];
+      const Picture& picture = shared.pictures[static_cast<size_t>(turn.picture)];
       if (picture.table->Consistent()) {
         BlendPicture(picture, painter, at, target);
         return;
@@ -716,7 +748,7 @@ void OverlayLabelCache::Draw(QPainter* painter,
   Entry& entry = Find(text);
   const int made =
       target != nullptr && qAlpha(colour) == 255 && pen.brush().style() == Qt::SolidPattern
-          ? PictureFor(&entry, painter)
+          ? PictureFor(&entry, text, painter)
           : -1;
   if (index <= turns_.size() && text.size() <= Turn().text.size()) {
     Turn turn;
@@ -730,53 +762,65 @@ void OverlayLabelCache::Draw(QPainter* painter,
       turns_.push_back(turn);
     }
   }
-  if (made >= 0 && pictures_[static_cast<size_t>(made)].table->Consistent()) {
-    BlendPicture(pictures_[static_cast<size_t>(made)], painter, at, target);
+  if (made >= 0 && shared.pictures[static_cast<size_t>(made)].table->Consistent()) {
+    BlendPicture(shared.pictures[static_cast<size_t>(made)], painter, at, target);
   } else {
     painter->drawStaticText(at, entry.text);
   }
 }
 
-int OverlayLabelCache::PictureFor(Entry* entry, QPainter* painter) {
+int OverlayLabelCache::PictureFor(Entry* entry, const std::string& text, QPainter* painter) {
+  SharedPictures& shared = SharedPictures::Instance();
   const QRgb colour = painter->pen().color().rgba();
-  for (const int index : entry->pictures) {
-    const Picture& picture = pictures_[static_cast<size_t>(index)];
-    if (picture.colour == colour) {
-      return picture.usable ? index : -1;
-    }
+  std::string key = pictureKey_;
+  key += std::to_string(colour);
+  key += '\n';
+  key += text;
+  const auto found = shared.index.find(key);
+  if (found != shared.index.end()) {
+    return shared.pictures[static_cast<size_t>(found->second)].usable ? found->second : -1;
   }
   if (entry->draws < 2) {
     ++entry->draws;
   }
-  if (entry->draws < 2 || entry->pictures.size() >= kMaxPicturesPerLabel) {
+  if (entry->draws < 2) {
     return -1;
+  }
+  if (shared.pictures.size() >= SharedPictures::kMaxPictures) {
+    // Every view forgets the places of its pictures at its next Begin.
+    shared.pictures.clear();
+    shared.spans.clear();
+    shared.coverage.clear();
+    shared.index.clear();
+    ++shared.generation;
+    turns_.clear();
+    generation_ = shared.generation;
   }
   // Drawn a second time: worth a picture, which is used only where it gives the text's pixels.
   const TextStyle style{pictureFont_, painter->pen(), pictureHints_};
   GlyphBlendTable* table = BlendTableOf(style);
   const LabelPicture label = table != nullptr ? PictureOf(entry->text, style) : LabelPicture();
   Picture made;
-  made.colour = colour;
   made.table = table;
   made.usable = table != nullptr && label.inside &&
                 (table->Knows(label) || table->Learn(label, style)) && table->Knows(label) &&
                 BlendMatchesText(label, *table, entry->text, style);
   if (made.usable) {
-    made.firstSpan = spans_.size();
+    made.firstSpan = shared.spans.size();
     for (const GlyphPicture& glyph : label.glyphs) {
       Span span;
       span.offset = glyph.offset;
       span.width = glyph.image.width();
       span.height = glyph.image.height();
-      span.start = coverage_.size();
-      coverage_.insert(coverage_.end(), glyph.coverage.begin(), glyph.coverage.end());
-      spans_.push_back(span);
+      span.start = shared.coverage.size();
+      shared.coverage.insert(shared.coverage.end(), glyph.coverage.begin(), glyph.coverage.end());
+      shared.spans.push_back(span);
     }
-    made.spanCount = spans_.size() - made.firstSpan;
+    made.spanCount = shared.spans.size() - made.firstSpan;
   }
-  const int index = static_cast<int>(pictures_.size());
-  pictures_.push_back(made);
-  entry->pictures.push_back(index);
+  const int index = static_cast<int>(shared.pictures.size());
+  shared.pictures.push_back(made);
+  shared.index.emplace(std::move(key), index);
   return made.usable ? index : -1;
 }
 
@@ -784,14 +828,15 @@ void OverlayLabelCache::BlendPicture(const Picture& picture,
                                      QPainter* painter,
                                      const QPoint& at,
                                      QImage* target) const {
+  const SharedPictures& shared = SharedPictures::Instance();
   const QTransform& transform = painter->transform();
   const QPoint device =
       at + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
   uchar* bits = target->bits();
   const qsizetype stride = target->bytesPerLine();
   for (size_t i = picture.firstSpan; i < picture.firstSpan + picture.spanCount; ++i) {
-    const Span& span = spans_[i];
-    picture.table->BlendGlyph(coverage_.data() + span.start,
+    const Span& span = shared.spans[i];
+    picture.table->BlendGlyph(shared.coverage.data() + span.start,
                               span.width,
                               span.height,
                               device + span.offset,

@@ -37,7 +37,7 @@ QFont OverlayFont();
 // drawn alone over uniform backgrounds of every value). The result is used only where it is
 // the painter's own: the learned values must be the same whichever way the channels are mixed,
 // and each label's blend must give the pixels of its text over two patterned backgrounds, or the
-// label is drawn as text.
+// label is drawn as text. The pictures are shared by all views: each is made and checked once.
 class OverlayLabelCache final {
  public:
   // The laid-out `text` (plain text); the cache starts again once it holds more labels than
@@ -53,32 +53,32 @@ class OverlayLabelCache final {
   // `target` (from Begin) where that gives the text's pixels, else as text.
   void Draw(QPainter* painter, const QPoint& at, const std::string& text, QImage* target);
 
-  // How many label pictures are in use (they passed the check): for tests and benchmarks.
-  size_t PicturesInUse() const;
+  // How many labels the last repaint drew from pictures: for tests and benchmarks.
+  size_t BlendedLabels() const;
 
  private:
   static constexpr size_t kMaxLabels = 2048;
-  static constexpr size_t kMaxPicturesPerLabel = 8;  // colours; more are drawn as text
 
-  // A label's glyphs in one colour: spans_[firstSpan .. firstSpan + spanCount), blended by
-  // `table`; none when `usable` is false (the blend differs from the text, drawn as text).
+  // A label's glyphs in one colour: spans[firstSpan .. firstSpan + spanCount) of the shared
+  // pictures, blended by `table`; none when `usable` is false (the blend differs from the
+  // text, drawn as text).
   struct Picture {
-    QRgb colour = 0;
     bool usable = false;
     size_t firstSpan = 0;
     size_t spanCount = 0;
     const GlyphBlendTable* table = nullptr;
   };
-  // One glyph's coverage: coverage_[start ..] row by row, its top-left corner `offset` from the
-  // label's.
+  // One glyph's coverage: coverage[start ..] of the shared pictures row by row, its top-left
+  // corner `offset` from the label's.
   struct Span {
     QPoint offset;
     int width = 0;
     int height = 0;
     size_t start = 0;
   };
-  // The label drawn at one place of the last repaint's order, with the picture it was drawn
-  // from (-1: none).
+  struct SharedPictures;
+  // The label drawn at one place of the last repaint's order, with the shared picture it was
+  // drawn from (-1: none).
   struct Turn {
     std::array<char, 15> text{};
     std::uint8_t length = 0;
@@ -87,28 +87,24 @@ class OverlayLabelCache final {
   };
   struct Entry {
     QStaticText text;
-    int draws = 0;              // a picture is made once a label is drawn a second time
-    std::vector<int> pictures;  // indexes into pictures_
+    int draws = 0;  // a picture is made once a label is drawn a second time
   };
 
   Entry& Find(const std::string& text);
-  // The picture of `entry` in the painter's pen colour, made when the label is drawn a second
-  // time; -1 while there is none that gives the text's pixels.
-  int PictureFor(Entry* entry, QPainter* painter);
+  // The shared picture of label `text` in the painter's pen colour, made when the label is drawn
+  // a second time; -1 while there is none that gives the text's pixels.
+  int PictureFor(Entry* entry, const std::string& text, QPainter* painter);
   void BlendPicture(const Picture& picture,
                     QPainter* painter,
                     const QPoint& at,
                     QImage* target) const;
-  void ForgetPictures();
 
   std::unordered_map<std::string, Entry> labels_;
-  // The pictures of all labels, kept together so that a repaint reads them from few places.
-  std::vector<Picture> pictures_;
-  std::vector<Span> spans_;
-  std::vector<std::uint8_t> coverage_;
   std::vector<Turn> turns_;  // the labels of the last repaint in the order they were drawn
   size_t turn_ = 0;
-  QRect targetArea_;  // the pixels of the target from Begin that labels may be blended into
+  QRect targetArea_;         // the pixels of the target from Begin that labels may be blended into
+  unsigned generation_ = 0;  // of the shared pictures the turns refer to
+  std::string pictureKey_;   // font and hints, the start of the shared pictures' keys
   QFont pictureFont_;
   int pictureHints_ = 0;
 };
