@@ -79,6 +79,9 @@ void BM_RotationStepUpToTheRepaintedViews(benchmark::State& state) {
   scene.dialog.OnModeClicked(CDialog_METRY3::kIdRotateBox);
   scene.dialog.OnNetworkClicked();  // the points connected, so the views draw their lines
   FiveViews views;
+  // The views have been painted before the step, as on the screen: their label caches filled.
+  views.Paint(&scene.state);
+  views.Paint(&scene.state);
 
   const bool step = state.range(0) != 0;
   for (auto _ : state) {

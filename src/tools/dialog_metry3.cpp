@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace tavrix {
@@ -338,9 +339,26 @@ bool CDialog_METRY3::StoreForEveryPhoto() {
 // ---- Texts ----
 
 void CDialog_METRY3::BuildList() {
-  std::string& list = texts_[kIdList];
-  list = kListHeader;
   const RecordedPoint* p = points_->data();
+  std::vector<double> coordinates;
+  coordinates.reserve(static_cast<std::size_t>(3 * count_));
+  for (int i = 0; i < count_; ++i) {
+    coordinates.insert(coordinates.end(), {p[i].X, p[i].Y, p[i].Z});
+  }
+  // Compared bit for bit: -0.0 and 0.0 are written differently.
+  const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+  };
+  std::string& list = texts_[kIdList];
+  if (!list.empty() && sameBits(coordinates, listCoordinates_) &&
+      neighbourStart_ == listNeighbourStart_ && neighbours_ == listNeighbours_) {
+    return;  // the text of these points is there
+  }
+  listCoordinates_ = std::move(coordinates);
+  listNeighbourStart_ = neighbourStart_;
+  listNeighbours_ = neighbours_;
+  list = kListHeader;
   for (int i = 0; i < count_; ++i) {
     const int n = NeighbourCount(i);
     AppendFormat(&list, "%5i,%8.3f,%8.3f,%8.3f,%5i", i + 1, p[i].X, p[i].Y, p[i].Z, n);

@@ -266,6 +266,11 @@ class CDialog_METRY3 final : public WindowedToolDialog {
   // Neighbours of point i: neighbours_[neighbourStart_[i] .. neighbourStart_[i + 1]).
   std::vector<int> neighbourStart_;
   std::vector<int> neighbours_;
+  // What the list text was last made from: the coordinates (3 per point) and the neighbours. A
+  // transform step leaves both, so the list is not formatted again.
+  std::vector<double> listCoordinates_;
+  std::vector<int> listNeighbourStart_;
+  std::vector<int> listNeighbours_;
 };
 
 }  // namespace tavrix

@@ -557,6 +557,80 @@ TEST(PhotoPainter, DenseOverlayPaintsTheSamePixelsAsItemByItem) {
   }
 }
 
+// Labels drawn again into a picture of our own are blended from pictures of their glyphs with a
+// blend learned from the painter; repaint after repaint they must give the pixels of text drawn
+// item by item: crowded labels of several colours crossing each other, circles and lines over a
+// photo of every colour, labels cut at every edge of the picture, and a repaint in which the
+// labels change place and text.
+TEST(PhotoPainter, BlendedLabelsPaintTheSamePixelsAsText) {
+  EnsureApplication();
+  LineSettings lines;
+  const auto setPen = [&lines](LineLayer layer, int width, int color) {
+    lines.styles[LineSettings::Index(layer, LineMedium::Screen)] = {width, color};
+  };
+  setPen(LineLayer::RecordedPoints, 1, 0x00ff00);
+  setPen(LineLayer::ControlPoints, 1, 0x2080ff);
+  setPen(LineLayer::Axes, 2, 0x7f3fc0);
+  const std::map<OverlayPen, QPen> pens = {
+      {OverlayPen::kPick, QPen(QColor(255, 0, 0), 1)},
+      {OverlayPen::kRecorded, QPen(QColor(0, 255, 0), 1)},
+      {OverlayPen::kControlPoints, QPen(QColor(255, 128, 32), 1)},
+      {OverlayPen::kAxes, QPen(QColor(192, 63, 127), 2)},
+  };
+  const OverlayPen kPens[] = {
+      OverlayPen::kRecorded, OverlayPen::kControlPoints, OverlayPen::kAxes, OverlayPen::kPick};
+  const auto overlay = [&](int shift) {
+    std::vector<OverlayItem> items;
+    unsigned seed = 977u + static_cast<unsigned>(shift);
+    const auto next = [&seed](int range) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    for (int k = 0; k < 400; ++k) {
+      const OverlayPen pen = kPens[(k / 50) % 4];
+      const int x = next(260) - 30 + shift;
+      const int y = next(140) - 20;
+      items.push_back({OverlayShape::kCircle, pen, x, y, 5, 0, ""});
+      items.push_back(
+          {OverlayShape::kText, pen, x + 10, y - 15, 0, 0, std::to_string((k + shift) % 150 + 1)});
+      if (k % 3 == 0) {
+        items.push_back({OverlayShape::kLine, pen, x, y, x + next(60) - 30, y + next(60) - 30, ""});
+      }
+    }
+    for (const int edge : {-8, -3, 0, 197, 200, 203}) {
+      items.push_back({OverlayShape::kText, OverlayPen::kRecorded, edge, 50, 0, 0, "488"});
+      items.push_back({OverlayShape::kText, OverlayPen::kAxes, 90, edge - 90, 0, 0, "X"});
+    }
+    return items;
+  };
+  const auto paint = [&](const std::vector<OverlayItem>& items, OverlayLabelCache* labels) {
+    QImage painted(200, 120, QImage::Format_RGB32);
+    for (int y = 0; y < painted.height(); ++y) {
+      for (int x = 0; x < painted.width(); ++x) {
+        painted.setPixel(x, y, qRgb((x * 5) & 0xff, (y * 9 + x) & 0xff, (x * y) & 0xff));
+      }
+    }
+    QPainter painter(&painted);
+    painter.setFont(OverlayFont());
+    painter.translate(-3, 2);
+    if (labels == nullptr) {
+      PaintEachItem(&painter, items, pens);
+    } else {
+      PaintOverlay(&painter, items, lines, LineMedium::Screen, labels);
+    }
+    return painted;
+  };
+  const std::vector<OverlayItem> first = overlay(0);
+  const QImage expected = paint(first, nullptr);
+  OverlayLabelCache labels;
+  EXPECT_EQ(paint(first, &labels), expected);  // as text
+  EXPECT_EQ(paint(first, &labels), expected);  // the pictures made
+  EXPECT_GT(labels.BlendedLabels(), 100u);
+  EXPECT_EQ(paint(first, &labels), expected);  // blended in the order of the last repaint
+  const std::vector<OverlayItem> moved = overlay(7);
+  EXPECT_EQ(paint(moved, &labels), paint(moved, nullptr));
+}
+
 // Circles of thin pens are copied from one drawn circle; every radius, clipped at every edge,
 // under a whole and a fractional scroll and on both picture formats, they must give the pixels
 // of circles drawn one by one. Each circle has a pen of its own colour in turn, so a stamp kept

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,68 @@ TEST(LayerCache, TheScreenShowsWhatADirectPaintDrawsAfterEveryChange) {
   EXPECT_EQ(screen(), direct());
   state->lineSettings.styles[0].color = 0x00FF00;
   EXPECT_EQ(screen(), direct());
+}
+
+// A 座標管理 step moves only the recorded points: each view repaints where they were and are.
+// What the window system was given (the backing store, not a fresh paint of the widget) must be
+// what a full paint draws, step after step, with crowded labels reaching past the image.
+TEST(LayerCache, StepsOfTheRecordedPointsShowWhatAFullPaintDraws) {
+  Workspace workspace;
+  CMainFrameState* state = workspace.frame->state();
+  CData* store = state->store();
+  for (CChildFrame* photo : workspace.photos) {
+    // Looking straight down from 10 m: the points of the ground around the origin are seen.
+    std::string name = photo->document()->title();
+    PhotoEntry values;
+    ASSERT_EQ(store->GetPhoto(-1, &name, &values), 1);
+    values.cf = 6.5;
+    values.cw = 7.066;
+    values.ch = 5.3;
+    values.cx0 = 3.533;
+    values.cy0 = 2.65;
+    values.Z0 = 10.0;
+    ASSERT_EQ(store->UpdatePhoto(name, values), 1);
+  }
+  std::vector<RecordedPoint> points(300);
+  for (size_t i = 0; i < points.size(); ++i) {
+    points[i].X = -4.0 + 0.027 * static_cast<double>(i);
+    points[i].Y = -2.5 + 0.61 * static_cast<double>(i % 9);
+    if (i > 0 && i % 4 != 0) {
+      points[i].linkCount = 1;
+      points[i].links[0] = static_cast<int>(i) - 1;
+    }
+  }
+  state->switches.showRecordedPoints = true;
+  state->switches.showRecordedNumbers = true;
+  state->switches.showRecordedCircles = true;
+  CMyTavrixViewWindow* view = workspace.photos.front()->viewWindow();
+  const auto shown = [view] {
+    QWidget* client = view->viewport();
+    const QPoint at = client->mapTo(client->window(), QPoint(0, 0));
+    return client->screen()
+        ->grabWindow(client->window()->winId(), at.x(), at.y(), client->width(), client->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto direct = [view] {
+    return view->HardCopyImage().convertToFormat(QImage::Format_RGB32);
+  };
+  RecordedTransform transform;
+  for (int step = 0; step < 6; ++step) {
+    SCOPED_TRACE(step);
+    transform.shiftX = 0.35 * step - (step == 4 ? 9.0 : 0.0);  // one step takes them all away
+    transform.rotateZ = 4.0 * step;
+    for (CChildFrame* photo : workspace.photos) {
+      ASSERT_EQ(store->SetRecordedPoints(photo->document()->title(),
+                                         transform,
+                                         static_cast<int>(points.size()),
+                                         points.data()),
+                1);
+    }
+    state->RedrawAllPhotos();
+    Workspace::Settle();
+    EXPECT_EQ(shown(), direct());
+  }
 }
 
 TEST(FastFirstView, ALargeJpegShowsAtOnceAndPicksWaitForTheFullImage) {

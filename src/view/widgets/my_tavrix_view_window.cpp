@@ -188,11 +188,97 @@ void CMyTavrixViewWindow::ShowState() {
         verticalScrollBar(), geometry.totalHeight, geometry.clientHeight, geometry.scrollY);
   } while (showAgain_ && ++rounds < 4);
   showingState_ = false;
-  viewport()->update();
+  UpdateChanged();
   if (!frame_->switches.showLoupe) {
     loupe_->hide();
   } else if (loupe_->isVisible()) {
     loupe_->update();
+  }
+}
+
+namespace {
+
+bool SameItems(const std::vector<OverlayItem>& a, const std::vector<OverlayItem>& b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const OverlayItem& p, const OverlayItem& q) {
+        return p.shape == q.shape && p.pen == q.pen && p.x1 == q.x1 && p.y1 == q.y1 &&
+               p.x2 == q.x2 && p.y2 == q.y2 && p.text == q.text;
+      });
+}
+
+bool SameLines(const LineSettings& a, const LineSettings& b) {
+  for (int i = 0; i < LineSettings::kStyleCount; ++i) {
+    const LineStyle& p = a.styles[static_cast<size_t>(i)];
+    const LineStyle& q = b.styles[static_cast<size_t>(i)];
+    if (p.width != q.width || p.color != q.color) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SameEpipolarLines(const std::vector<std::vector<FractionalPixel>>& a,
+                       const std::vector<std::vector<FractionalPixel>>& b) {
+  return std::equal(
+      a.begin(),
+      a.end(),
+      b.begin(),
+      b.end(),
+      [](const std::vector<FractionalPixel>& p, const std::vector<FractionalPixel>& q) {
+        return std::equal(p.begin(),
+                          p.end(),
+                          q.begin(),
+                          q.end(),
+                          [](const FractionalPixel& u, const FractionalPixel& v) {
+                            return u.x == v.x && u.y == v.y;
+                          });
+      });
+}
+
+}  // namespace
+
+CMyTavrixViewWindow::PaintInputs CMyTavrixViewWindow::CurrentInputs() const {
+  const CMyTavrixView& state = document_->view();
+  const ScrollGeometry& geometry = state.scroll();
+  PaintInputs inputs;
+  inputs.drawable = state.imageLoaded && renderer_.HasImage() && preview_.isNull();
+  inputs.scroll = QPoint(geometry.scrollX, geometry.scrollY);
+  inputs.size = viewport()->size();
+  inputs.zoom = state.zoom;
+  inputs.imageKey = renderer_.HasImage() ? renderer_.image().cacheKey() : 0;
+  inputs.lines = frame_->lineSettings;
+  if (frame_->switches.showEpipolarLines) {
+    if (const auto* lines = frame_->EpipolarLinesOn(document_->title())) {
+      inputs.epipolarLines = *lines;
+    }
+  }
+  inputs.epipolarColor = frame_->epipolarLineColor;
+  return inputs;
+}
+
+void CMyTavrixViewWindow::UpdateChanged() {
+  PaintInputs inputs = CurrentInputs();
+  std::optional<QRect> changed;
+  if (inputs.drawable) {
+    BuildOverlayAt(view().zoom);
+    if (shown_.drawable && inputs.scroll == shown_.scroll && inputs.size == shown_.size &&
+        inputs.zoom == shown_.zoom && inputs.imageKey == shown_.imageKey &&
+        SameLines(inputs.lines, shown_.lines) && inputs.epipolarColor == shown_.epipolarColor &&
+        SameEpipolarLines(inputs.epipolarLines, shown_.epipolarLines)) {
+      changed = OverlayChangeArea(
+          shownOverlay_, overlay_, viewport()->font(), frame_->lineSettings, LineMedium::Screen);
+    }
+    shownOverlay_ = overlay_;
+  } else {
+    shownOverlay_.clear();
+  }
+  shown_ = std::move(inputs);
+  const QRect area =
+      changed ? changed->translated(-shown_.scroll).intersected(viewport()->rect()) : QRect();
+  if (area.isEmpty()) {
+    viewport()->update();  // anything else changed, or nothing did: all of it
+  } else {
+    viewport()->update(area);
   }
 }
 
@@ -253,14 +339,47 @@ void CMyTavrixViewWindow::UpdateLayerCache(
       cache->zoom == state.zoom && cache->imageKey == imageKey && sameLines() && sameItems()) {
     return;
   }
-  if (!sameItems()) {
-    // Items that changed since the last paint (the recorded points of a 座標管理 step) are
-    // painted directly, over the photo too: a picture that the next step replaces would only
-    // cost a copy of the whole view. It is made once they stay as they are.
+  if (!withPhoto && !sameItems()) {
+    // Items between the layers that changed since the last paint are painted directly: a
+    // transparent picture that the next step replaces would only cost a copy of the whole view.
+    // It is made once they stay as they are. The picture with the photo is made at once, even
+    // when a 座標管理 step moves its recorded points every time: the labels of a picture of
+    // our own are blended from their label pictures, far faster than drawn as text on the view.
     cache->items.assign(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
                         overlay_.begin() + static_cast<std::ptrdiff_t>(last));
     cache->valid = false;
     return;
+  }
+  const QRect visible(scroll, viewport()->size());
+  if (withPhoto && cache->valid && cache->picture.size() == viewport()->size() &&
+      cache->scroll == scroll && cache->zoom == state.zoom && cache->imageKey == imageKey &&
+      sameLines()) {
+    // Only items moved (a 座標管理 step): the picture is painted again where they were and
+    // where they are now; elsewhere it already shows what a full paint would.
+    const std::vector<OverlayItem> items(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         overlay_.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::optional<QRect> changed = OverlayChangeArea(
+        cache->items, items, viewport()->font(), frame_->lineSettings, LineMedium::Screen);
+    if (changed) {
+      const QRect area = changed->intersected(visible);
+      if (!area.isEmpty()) {
+        QPainter painter(&cache->picture);
+        painter.setFont(viewport()->font());
+        painter.translate(-scroll);
+        painter.setClipRect(area);
+        PaintPhoto(&painter,
+                   area,
+                   &renderer_,
+                   state.zoom,
+                   zoomedSize,
+                   items,
+                   frame_->lineSettings,
+                   LineMedium::Screen,
+                   &labels_);
+      }
+      cache->items = items;
+      return;
+    }
   }
   if (cache->picture.size() != viewport()->size() || cache->picture.format() != format) {
     cache->picture = QImage(viewport()->size(), format);
@@ -271,7 +390,6 @@ void CMyTavrixViewWindow::UpdateLayerCache(
   }
   cache->items.assign(overlay_.begin() + static_cast<std::ptrdiff_t>(first),
                       overlay_.begin() + static_cast<std::ptrdiff_t>(last));
-  const QRect visible(scroll, viewport()->size());
   if (!withPhoto) {
     cache->picture.fill(Qt::transparent);
   }
@@ -320,6 +438,12 @@ void CMyTavrixViewWindow::PaintDrawing(QPainter* painter, const QRect& exposed, 
     return;
   }
   BuildOverlayAt(state.zoom);
+  if (useCache && shown_.drawable && !SameItems(overlay_, shownOverlay_)) {
+    // The overlay changed since the last ShowState without one: only the whole view is sure
+    // to show it.
+    shownOverlay_ = overlay_;
+    viewport()->update();
+  }
   const QSize zoomedSize(ZoomedLength(state.imageWidth, state.zoom),
                          ZoomedLength(state.imageHeight, state.zoom));
   // The runs of the overlay: [0, setting) under the coordinate-setting layer, the setting layer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/epipolar.h"
 #include "engine/target_centre.h"
 #include "view/overlay_drawing.h"
 #include "view/widgets/photo_painter.h"
@@ -109,12 +110,28 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   // Takes the decoded full image in place of the reduced one.
   void AdoptFullImage();
 
+  // What a paint depends on besides the overlay items.
+  struct PaintInputs {
+    bool drawable = false;  // the full image is there and the overlay is drawn over it
+    QPoint scroll;
+    QSize size;
+    double zoom = 0.0;
+    qint64 imageKey = 0;
+    LineSettings lines;
+    std::vector<std::vector<FractionalPixel>> epipolarLines;
+    int epipolarColor = 0;
+  };
+  PaintInputs CurrentInputs() const;
+  // Asks for a repaint of what changed since the last ShowState: where the overlay items moved
+  // when nothing else did, else the whole client area.
+  void UpdateChanged();
+
   CMyTavrixDoc* document_;
   CMainFrameState* frame_;
   PhotoRenderer renderer_;
-  LuminanceImage luminance_;      // the full image's luminance, for snapping picks to targets
-  QImage preview_;                 // reduced first view while the full image is decoded
-  QSize fullSize_;                 // size of the full image
+  LuminanceImage luminance_;  // the full image's luminance, for snapping picks to targets
+  QImage preview_;            // reduced first view while the full image is decoded
+  QSize fullSize_;            // size of the full image
   // The full image and its luminance being decoded; invalid once taken.
   std::future<DecodedPhoto> fullImage_;
   std::unique_ptr<OverlayData> overlayData_;
@@ -144,6 +161,10 @@ class CMyTavrixViewWindow final : public QAbstractScrollArea {
   double pinchSteps_ = 0.0;  // pinch scale not yet turned into a step
   bool showingState_ = false;
   bool showAgain_ = false;
+  // The overlay and the inputs of the last ShowState; a paint that finds another overlay (the
+  // store changed without a ShowState) repaints the whole view.
+  std::vector<OverlayItem> shownOverlay_;
+  PaintInputs shown_;
 };
 
 }  // namespace tavrix
