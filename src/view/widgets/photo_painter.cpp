@@ -394,7 +394,7 @@ namespace {
 // The table of a colour, font and hints, made on first use (null once kMaxTables are made:
 // those labels are drawn as text); painting runs on the user-interface thread only.
 GlyphBlendTable* BlendTableOf(const TextStyle& style) {
-  constexpr size_t kMaxTables = 32;  // about 200 KB each; a session uses a few colours
+  constexpr size_t kMaxTables = 32;  // about 200 KB each; a run uses a few colours
   struct Entry {
     QString font;
     QRgb colour;
